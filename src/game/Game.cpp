@@ -1,0 +1,82 @@
+#include "Game.h"
+
+#include "LevelFile.h"
+#include "Rounding.h"
+#include "SetHeading.h"
+#include "display/BoardDisplay.h"
+
+#include <exception>
+#include <limits>
+
+namespace vrangsti {
+
+void Game::NewGame()
+{
+    state_.CurrentLevel = 1;
+    LoadLevel(1);
+}
+
+void Game::RestartLevel() { LoadLevel(state_.CurrentLevel); }
+
+void Game::HandleKey(std::int16_t keyCode)
+{
+    if (keyCode == KeyEnter) {
+        SetHeading(state_.Heading, state_.Cells(state_.PlayerX, state_.PlayerY));
+    } else if (keyCode == KeyControl) {
+        const Heading& h = state_.Heading;
+        // Each axis on its own: a diagonal step is refused as a whole when
+        // either axis would leave the board; the player never slides.
+        if ((state_.PlayerX == 1 && h.StepX == -1.0F) ||
+            (state_.PlayerX == state_.BoardSize && h.StepX == 1.0F) ||
+            (state_.PlayerY == 1 && h.StepY == -1.0F) ||
+            (state_.PlayerY == state_.BoardSize && h.StepY == 1.0F)) {
+            return;
+        }
+        state_.PlayerX = *ToInt16(static_cast<float>(state_.PlayerX) + h.StepX);
+        state_.PlayerY = *ToInt16(static_cast<float>(state_.PlayerY) + h.StepY);
+    }
+
+    Tegn(state_, window_);
+
+    if (state_.Cells(state_.PlayerX, state_.PlayerY) == GoalCell) {
+        // There is no level after 32767: the number must not wrap.
+        if (state_.CurrentLevel == std::numeric_limits<std::int16_t>::max()) {
+            EndGame();
+            return;
+        }
+        ++state_.CurrentLevel;
+        LoadLevel(state_.CurrentLevel);
+    }
+}
+
+void Game::LoadLevel(std::int16_t number)
+{
+    bool loaded = false;
+    try {
+        LevelResult result = ReadLevelFile(LevelPath(window_.ProgramDirectory(), number));
+        if (Level* level = std::get_if<Level>(&result)) {
+            state_.BoardSize = level->BoardSize;
+            state_.Cells = std::move(level->Cells);
+            state_.PlayerX = level->StartColumn;
+            state_.PlayerY = level->StartRow;
+            SetHeading(state_.Heading, state_.Cells(state_.PlayerX, state_.PlayerY));
+            SizeBoard(state_, window_);
+            Tegn(state_, window_);
+            loaded = true;
+        }
+    } catch (const std::exception&) {
+        // Sizing or drawing failed (the window side refuses a board it
+        // cannot show, or memory ran out): the same end as a missing file.
+    }
+    if (!loaded) {
+        EndGame();
+    }
+}
+
+void Game::EndGame()
+{
+    window_.ShowMessage(CompletionText, CompletionTitle);
+    window_.EndProgram();
+}
+
+}  // namespace vrangsti

@@ -1,0 +1,58 @@
+// The one record of the game: level number, board, player and heading.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vrangsti {
+
+// Cell values of the board: 0 is the goal, 1 to 8 the arrows in the order of
+// the tile strip, 9 a cell that is neither.
+inline constexpr std::int16_t GoalCell = 0;
+inline constexpr std::int16_t NeitherCell = 9;
+
+// The step that the next press of Ctrl makes; each member is -1, 0 or +1.
+struct Heading {
+    float StepY = 0.0F;  // -1 up, +1 down
+    float StepX = 0.0F;  // -1 left, +1 right
+};
+
+// The square board. Cells(column, row) with both counted from 1, column 1 at
+// the left, row 1 at the top. Held row by row, the order of the level file.
+class CellGrid {
+public:
+    CellGrid() = default;
+    explicit CellGrid(int size) : size_(size), values_(static_cast<std::size_t>(size) * size, 0) {}
+
+    int Size() const { return size_; }
+    bool Empty() const { return values_.empty(); }
+
+    std::int16_t operator()(int column, int row) const { return values_[Index(column, row)]; }
+    std::int16_t& operator()(int column, int row) { return values_[Index(column, row)]; }
+
+    // Row by row from the top, each row from the left: the order of the file.
+    std::int16_t* Data() { return values_.data(); }
+    const std::int16_t* Data() const { return values_.data(); }
+
+private:
+    std::size_t Index(int column, int row) const
+    {
+        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_) +
+               static_cast<std::size_t>(column - 1);
+    }
+
+    int size_ = 0;
+    std::vector<std::int16_t> values_;
+};
+
+struct GameState {
+    std::int16_t CurrentLevel = 0;
+    double BoardSize = 0.0;  // held as the level file gives it
+    vrangsti::Heading Heading;
+    std::int16_t PlayerX = 0;
+    std::int16_t PlayerY = 0;
+    std::int16_t TileWidth = 0;  // twips
+    CellGrid Cells;
+};
+
+}  // namespace vrangsti

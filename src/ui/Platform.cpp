@@ -1,0 +1,165 @@
+#include "Platform.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPalette>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vrangsti {
+
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+
+int Nearest(double value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+ScreenScale ScreenScale::Of(const QScreen* screen)
+{
+    ScreenScale scale;
+    if (screen == nullptr) {
+        return scale;
+    }
+    scale.DevicePixelRatio = screen->devicePixelRatio();
+    scale.TwipsPerPixelX =
+        static_cast<float>(TwipsPerInch / (screen->logicalDotsPerInchX() * scale.DevicePixelRatio));
+    scale.TwipsPerPixelY =
+        static_cast<float>(TwipsPerInch / (screen->logicalDotsPerInchY() * scale.DevicePixelRatio));
+    return scale;
+}
+
+int ScreenScale::DevicePixelsX(double twips) const { return Nearest(twips / TwipsPerPixelX); }
+int ScreenScale::DevicePixelsY(double twips) const { return Nearest(twips / TwipsPerPixelY); }
+
+int ScreenScale::LogicalPixelsX(double twips) const
+{
+    return Nearest(twips / (TwipsPerPixelX * DevicePixelRatio));
+}
+
+int ScreenScale::LogicalPixelsY(double twips) const
+{
+    return Nearest(twips / (TwipsPerPixelY * DevicePixelRatio));
+}
+
+double ScreenScale::TwipsOfLogicalX(double pixels) const
+{
+    return pixels * TwipsPerPixelX * DevicePixelRatio;
+}
+
+double ScreenScale::TwipsOfLogicalY(double pixels) const
+{
+    return pixels * TwipsPerPixelY * DevicePixelRatio;
+}
+
+QColor ColourOf(SystemColour colour)
+{
+    const QPalette palette = QGuiApplication::palette();
+    switch (colour) {
+    case SystemColour::Menu:
+        return palette.color(QPalette::Window);
+    case SystemColour::HighlightText:
+        return palette.color(QPalette::HighlightedText);
+    case SystemColour::ButtonFace:
+        return palette.color(QPalette::Button);
+    case SystemColour::ButtonShadow:
+        return palette.color(QPalette::Dark);
+    }
+    return palette.color(QPalette::Window);
+}
+
+std::int16_t VirtualKeyCode(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return static_cast<std::int16_t>(key);  // Qt and Windows agree: 'A' to 'Z'
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return static_cast<std::int16_t>(key);
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        return static_cast<std::int16_t>(112 + (key - Qt::Key_F1));
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+        return 91;
+    case Qt::Key_Super_R:
+        return 92;
+    case Qt::Key_Menu:
+        return 93;
+    default:
+        return 0;
+    }
+}
+
+Platform Platform::Desktop()
+{
+    Platform platform;
+    platform.ShowMessage = [](QWidget* parent, const QString& text, const QString& title) {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        box.exec();
+    };
+    platform.EndProgram = [] {
+        // At once: no event of the program may run after this, and the
+        // windows go with the process.
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
+    };
+    // Resolved through the running executable itself, so a symlink to the
+    // program still finds the levels beside the real file.
+    platform.ProgramDirectory =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    return platform;
+}
+
+}  // namespace vrangsti

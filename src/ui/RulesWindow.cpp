@@ -1,0 +1,116 @@
+#include "RulesWindow.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vrangsti {
+
+namespace {
+
+constexpr float InsideWidth = 4875;
+constexpr float InsideHeight = 2775;
+
+// The rules were written for a box sized to a small dialog font. Where the
+// desktop's default font is larger, the text steps down until the whole
+// paragraph fits its box, so no word of the rules is ever cut off.
+QFont FittingFont(const QFont& start, const QString& text, const QRect& box)
+{
+    QFont font = start;
+    for (qreal size = font.pointSizeF(); size > 5.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, box.width(), 100000),
+                                                              Qt::AlignLeft | Qt::TextWordWrap, text);
+        if (needed.height() <= box.height() && needed.width() <= box.width()) {
+            break;
+        }
+    }
+    return font;
+}
+
+}  // namespace
+
+RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
+{
+    setWindowTitle(QStringLiteral("Regler"));
+    setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Its close button ends this window; the next ShowRules makes a new one.
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, ColourOf(SystemColour::ButtonFace));
+    setPalette(face);
+    setAutoFillBackground(true);
+    setFixedSize(scale_.LogicalPixelsX(InsideWidth), scale_.LogicalPixelsY(InsideHeight));
+
+    Command1 = new QPushButton(QStringLiteral("Ok"), this);
+    Command1->setGeometry(Box(1800, 2160, 1335, 495));
+    Command1->setAutoDefault(false);
+    Command1->setDefault(false);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(Box(0, 1080, 480, 480));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/vrangsti/icon.png")));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Label2 = new QLabel(QString::fromUtf8(RulesText), this);
+    Label2->setGeometry(Box(720, 600, 3975, 1455));
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setFont(FittingFont(Label2->font(), Label2->text(), Label2->geometry()));
+
+    Label1 = new QLabel(QStringLiteral("Hvordan spille spillet:"), this);
+    Label1->setGeometry(Box(720, 120, 3855, 375));
+    // "MS Sans Serif" where the desktop has it, else the plain sans serif.
+    QFont heading(QStringLiteral("MS Sans Serif"));
+    heading.setStyleHint(QFont::SansSerif);
+    heading.setPointSize(12);
+    heading.setBold(true);
+    heading.setItalic(false);
+    heading.setUnderline(false);
+    Label1->setFont(heading);
+
+    for (QLabel* label : {Image1, Label2, Label1}) {
+        label->setFocusPolicy(Qt::NoFocus);
+    }
+    Command1->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(Command1);
+}
+
+QRect RulesWindow::Box(float left, float top, float width, float height) const
+{
+    return {scale_.LogicalPixelsX(left), scale_.LogicalPixelsY(top), scale_.LogicalPixelsX(width),
+            scale_.LogicalPixelsY(height)};
+}
+
+void RulesWindow::PlaceAndShow(float leftTwips, float topTwips)
+{
+    move(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
+    show();
+    raise();
+    activateWindow();
+    Command1->setFocus();
+}
+
+void RulesWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the focused "Ok" like Space does; Escape does nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (Command1->hasFocus()) {
+            Command1->click();
+        }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace vrangsti

@@ -1,0 +1,19 @@
+// Vrangsti: ride the arrows to the black spot.
+#include "Form1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vrangsti"));
+    QApplication::setDesktopFileName(QStringLiteral("vrangsti"));
+
+    vrangsti::Form1 window(vrangsti::Platform::Desktop());
+    // Level 1 is loaded and drawn while the window is still hidden; when it
+    // cannot be, the completion message ends the program before it shows.
+    window.Load();
+    window.show();
+    window.Picture1->setFocus();
+    return QApplication::exec();
+}
