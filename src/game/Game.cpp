@@ -1,7 +1,7 @@
 #include "Game.h"
 
 #include "LevelFile.h"
-#include "Rounding.h"
+#include "Moves.h"
 #include "SetHeading.h"
 #include "display/BoardDisplay.h"
 
@@ -20,25 +20,11 @@ void Game::RestartLevel() { LoadLevel(state_.CurrentLevel); }
 
 void Game::HandleKey(std::int16_t keyCode)
 {
-    if (keyCode == KeyEnter) {
-        SetHeading(state_.Heading, state_.Cells(state_.PlayerX, state_.PlayerY));
-    } else if (keyCode == KeyControl) {
-        const Heading& h = state_.Heading;
-        // Each axis on its own: a diagonal step is refused as a whole when
-        // either axis would leave the board; the player never slides.
-        if ((state_.PlayerX == 1 && h.StepX == -1.0F) ||
-            (state_.PlayerX == state_.BoardSize && h.StepX == 1.0F) ||
-            (state_.PlayerY == 1 && h.StepY == -1.0F) ||
-            (state_.PlayerY == state_.BoardSize && h.StepY == 1.0F)) {
-            return;
-        }
-        state_.PlayerX = *ToInt16(static_cast<float>(state_.PlayerX) + h.StepX);
-        state_.PlayerY = *ToInt16(static_cast<float>(state_.PlayerY) + h.StepY);
+    if (TurnOrMove(state_, keyCode) == KeyResult::Refused) {
+        return;  // no move, no redraw, no goal step
     }
-
     Tegn(state_, window_);
-
-    if (state_.Cells(state_.PlayerX, state_.PlayerY) == GoalCell) {
+    if (OnGoal(state_)) {
         // There is no level after 32767: the number must not wrap.
         if (state_.CurrentLevel == std::numeric_limits<std::int16_t>::max()) {
             EndGame();

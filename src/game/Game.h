@@ -3,15 +3,12 @@
 #pragma once
 
 #include "GameState.h"
+#include "Moves.h"
 #include "WindowSide.h"
 
 #include <cstdint>
 
 namespace vrangsti {
-
-// Key codes in the numbering of the Windows virtual keys.
-inline constexpr std::int16_t KeyEnter = 13;
-inline constexpr std::int16_t KeyControl = 17;
 
 inline constexpr const char* CompletionText = "Gratulerer, du har klart spillet";
 inline constexpr const char* CompletionTitle = "Gratulerer";

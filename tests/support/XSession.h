@@ -1,0 +1,58 @@
+// A real X display for the tests that need windows: Xvfb with the openbox
+// window manager, started for one test and stopped with it.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vrangsti::testing {
+
+class XSession {
+public:
+    // `dpi` becomes the X resource Xft.dpi, which Qt takes as the screen's
+    // dots per inch.
+    explicit XSession(int dpi = 96, int width = 1280, int height = 1024);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Starts the server and the window manager; false with the reason in
+    // Error() when that failed.
+    bool Start();
+    QString Error() const { return error_; }
+    QString Display() const { return display_; }
+
+    // The environment for a program on this display: DISPLAY set, and the
+    // platform that offscreen tests force taken away again.
+    QProcessEnvironment Environment() const;
+
+    // Runs a helper program (xdotool, xwininfo, import) on this display and
+    // gives its standard output; empty when it failed.
+    QByteArray Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
+
+    // The first visible window whose name matches exactly, waiting for it.
+    QString WaitForWindow(const QString& name, int timeoutMs = 10000) const;
+    bool WaitForNoWindow(const QString& name, int timeoutMs = 10000) const;
+    // Outer frame and inside area of a window, in screen pixels.
+    QRect FrameGeometry(const QString& window) const;
+    QRect InsideGeometry(const QString& window) const;
+
+    QImage Screenshot() const;
+
+private:
+    int dpi_;
+    int width_;
+    int height_;
+    QString display_;
+    QString error_;
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> windowManager_;
+};
+
+}  // namespace vrangsti::testing
