@@ -165,7 +165,13 @@ bool IsDecimalNumber(std::string_view text)
 
 // One of the three numbers, from the first character after any blanks up to
 // the next comma, line end or end of file, taking that comma or line end.
-std::variant<double, LevelError> ReadField(LevelReader& in, const char* name)
+// A number as the file gives it: its value, and its text for the messages.
+struct Field {
+    double Value = 0.0;
+    std::string Text;
+};
+
+std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name)
 {
     if (in.AtEnd()) {
         if (in.ReadFailed()) {
@@ -210,22 +216,23 @@ std::variant<double, LevelError> ReadField(LevelReader& in, const char* name)
         return Fault(LevelProblem::NotANumber,
                      std::string("the ") + name + " '" + text + "' is out of range", line, column);
     }
-    return value;
+    return Field{value, std::move(text)};
 }
 
-std::optional<LevelError> CheckBoardSize(double size, int line, int column)
+std::optional<LevelError> CheckBoardSize(const Field& field, int line, int column)
 {
+    const double size = field.Value;
     if (!(size >= 1.0)) {
         return Fault(LevelProblem::BoardSizeBelowOne,
-                     "the board size " + Number(size) + " is below 1", line, column);
+                     "the board size " + field.Text + " is below 1", line, column);
     }
     if (size != std::floor(size)) {
         return Fault(LevelProblem::BoardSizeNotWhole,
-                     "the board size " + Number(size) + " is not a whole number", line, column);
+                     "the board size " + field.Text + " is not a whole number", line, column);
     }
     if (size > MaxBoardSize) {
         return Fault(LevelProblem::BoardSizeTooLarge,
-                     "the board size " + Number(size) + " is larger than " +
+                     "the board size " + field.Text + " is larger than " +
                          std::to_string(MaxBoardSize),
                      line, column);
     }
@@ -281,19 +288,19 @@ std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
     return Fault(LevelProblem::NotADigit, Shown(c) + " is not a digit", in.Line(), in.Column());
 }
 
-std::variant<std::int16_t, LevelError> StartCoordinate(double value, double boardSize,
+std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, double boardSize,
                                                        const char* name, int line, int column)
 {
-    const std::optional<std::int16_t> rounded = ToInt16(value);
+    const std::optional<std::int16_t> rounded = ToInt16(field.Value);
     if (!rounded) {
         return Fault(LevelProblem::StartDoesNotFit,
-                     std::string("the ") + name + " " + Number(value) +
+                     std::string("the ") + name + " " + field.Text +
                          " does not fit a 16-bit whole number",
                      line, column);
     }
     if (*rounded < 1 || *rounded > boardSize) {
         return Fault(LevelProblem::StartOutsideBoard,
-                     std::string("the ") + name + " " + Number(value) + " lies outside the board (1 to " +
+                     std::string("the ") + name + " " + field.Text + " lies outside the board (1 to " +
                          Number(boardSize) + ")",
                      line, column);
     }
@@ -317,10 +324,12 @@ LevelResult ReadLevel(ByteSource& source)
 
     int placeLine[3] = {};
     int placeColumn[3] = {};
-    double values[3] = {};
+    Field values[3];
     static constexpr const char* Names[3] = {"board size", "start column", "start row"};
     for (int i = 0; i < 3; ++i) {
-        while (IsBlank(in.Peek())) {
+        // Blanks before a number count towards the field's length, so that
+        // an endless run of them is refused like any overlong field.
+        for (std::size_t blanks = 0; blanks < MaxFieldLength && IsBlank(in.Peek()); ++blanks) {
             in.Advance();
         }
         placeLine[i] = in.Line();
@@ -329,12 +338,12 @@ LevelResult ReadLevel(ByteSource& source)
         if (auto* error = std::get_if<LevelError>(&field)) {
             return std::move(*error);
         }
-        values[i] = std::get<double>(field);
+        values[i] = std::get<Field>(std::move(field));
     }
 
     Level level;
-    level.BoardSize = values[0];
-    if (auto error = CheckBoardSize(level.BoardSize, placeLine[0], placeColumn[0])) {
+    level.BoardSize = values[0].Value;
+    if (auto error = CheckBoardSize(values[0], placeLine[0], placeColumn[0])) {
         return std::move(*error);
     }
     if (in.AtEnd()) {
