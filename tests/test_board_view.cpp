@@ -1,0 +1,182 @@
+// The board as the main window draws it, pixel by pixel on the retained
+// image: tiles copied plainly into their cells, the goal black, the marker
+// red on the player's cell and covered at its lowest row by the tile below.
+#include "display/TileStrip.h"
+#include "support/LevelFolder.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QTest>
+
+using vrangsti::Form1;
+
+namespace {
+
+constexpr int W = 43;  // a cell in pixels at 96 dots per inch
+constexpr int H = 41;
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb Red = qRgb(255, 0, 0);
+
+vrangsti::Platform Quiet(const vrangsti::testing::LevelFolder& levels, int* ended)
+{
+    vrangsti::Platform platform;
+    platform.ShowMessage = [](QWidget*, const QString&, const QString&) {};
+    platform.EndProgram = [ended] { ++*ended; };
+    platform.ProgramDirectory = levels.Path();
+    return platform;
+}
+
+// Whether the cell (column, row), counted from 1, shows exactly `tile` of
+// the strip (1 to 9), leaving out the rows from `skipFrom` on.
+bool CellShowsTile(const QImage& board, const QImage& strip, int column, int row, int tile, int skipFrom = H)
+{
+    for (int y = 0; y < skipFrom; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (board.pixel((column - 1) * W + x, (row - 1) * H + y) != strip.pixel((tile - 1) * W + x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CellIsBlack(const QImage& board, int column, int row)
+{
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (board.pixel((column - 1) * W + x, (row - 1) * H + y) != Black) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+class BoardViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyCellShowsItsValue()
+    {
+        // 3 x 3 with every value; the player on the goal in the middle.
+        const vrangsti::testing::LevelFolder levels;
+        levels.Write(1, "3,2,2\n123405678\n");
+        int ended = 0;
+        Form1 window(Quiet(levels, &ended));
+        window.Load();
+        QCOMPARE(ended, 0);
+        const QImage& board = window.Picture1->Image();
+        QCOMPARE(board.size(), QSize(3 * W, 3 * H));
+        const QImage& strip = window.Picture2.Picture();
+        const int values[3][3] = {{1, 2, 3}, {4, 0, 5}, {6, 7, 8}};
+        for (int row = 1; row <= 3; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+                const int v = values[row - 1][column - 1];
+                if (v != 0) {
+                    QVERIFY2(CellShowsTile(board, strip, column, row, v),
+                             qPrintable(QStringLiteral("cell %1,%2").arg(column).arg(row)));
+                }
+            }
+        }
+        // The goal is black but for the marker, which lies on black here.
+        const QPoint centre(W + 21, H + 33);
+        QCOMPARE(board.pixel(centre), Red);
+        QCOMPARE(board.pixel(W + 2, H + 2), Black);
+        QCOMPARE(board.pixel(W + 21, H + 20), Black);  // above the marker
+    }
+
+    void valueNineShowsTheFramedEmptyField()
+    {
+        const vrangsti::testing::LevelFolder levels;
+        levels.Write(1, "2,1,1\n1990\n");
+        int ended = 0;
+        Form1 window(Quiet(levels, &ended));
+        window.Load();
+        const QImage& board = window.Picture1->Image();
+        QCOMPARE(board.pixel(W + 0, 0), qRgb(4, 2, 4));  // frame
+        QCOMPARE(board.pixel(W + 21, 20), qRgb(4, 254, 4));  // no arrow in the middle
+        QVERIFY(CellShowsTile(board, window.Picture2.Picture(), 2, 1, 9));
+        QVERIFY(CellIsBlack(board, 2, 2));
+    }
+
+    void markerIsCoveredByTheTileBelowAndLeavesNoTrace()
+    {
+        // Column 1 heading down over arrows; the goal far away at (3, 3).
+        const vrangsti::testing::LevelFolder levels;
+        levels.Write(1, "3,1,1\n311311310\n");
+        int ended = 0;
+        Form1 window(Quiet(levels, &ended));
+        window.Load();
+        const QImage strip = window.Picture2.Picture();
+        {
+            const QImage& board = window.Picture1->Image();
+            QCOMPARE(board.pixel(21, 33), Red);
+            QCOMPARE(board.pixel(21, 33 - 8), Black);  // the outline at the top
+            // The tile below was copied after the marker: it shows whole.
+            QVERIFY(CellShowsTile(board, strip, 1, 2, 3));
+            // Above the marker the player's own tile is untouched.
+            QVERIFY(CellShowsTile(board, strip, 1, 1, 3, 24));
+        }
+        window.Picture1->KeyDown(vrangsti::KeyControl);
+        {
+            const QImage& board = window.Picture1->Image();
+            QVERIFY(CellShowsTile(board, strip, 1, 1, 3));  // no trace
+            QCOMPARE(board.pixel(21, H + 33), Red);
+            QVERIFY(CellShowsTile(board, strip, 1, 3, 3));
+        }
+        // Two drawings of the same state give the same picture.
+        const QImage once = window.Picture1->Image().copy();
+        window.Picture1->KeyDown(65);
+        QCOMPARE(window.Picture1->Image(), once);
+    }
+
+    void markerInTheBottomRowIsNotCovered()
+    {
+        const vrangsti::testing::LevelFolder levels;
+        levels.Write(1, "1,1,1\n0\n");
+        int ended = 0;
+        Form1 window(Quiet(levels, &ended));
+        window.Load();
+        const QImage& board = window.Picture1->Image();
+        QCOMPARE(board.size(), QSize(W, H));
+        QCOMPARE(board.pixel(21, 33), Red);
+        // Centred across the cell: as much red left of the centre as right.
+        int left = 0;
+        int right = 0;
+        for (int x = 0; x < W; ++x) {
+            if (board.pixel(x, 33) == Red) {
+                (x < 21 ? left : right) += 1;
+            }
+        }
+        QVERIFY(std::abs(left - (right - 1)) <= 1);
+        QVERIFY(board.pixel(21, 40) != Red);  // the outline at the lowest row
+        QVERIFY(board.pixel(21, 40) == Black);
+    }
+
+    void viewFollowsTheBoardFromLevelToLevel()
+    {
+        const vrangsti::testing::LevelFolder levels;
+        levels.Write(1, "5,1,3\n3333333333110112222222222\n");
+        levels.Write(2, "7,1,1\n" + std::string(49, '1') + "\n");
+        int ended = 0;
+        Form1 window(Quiet(levels, &ended));
+        window.Load();
+        // The cells and a one-pixel frame around them, 8 pixels in.
+        QCOMPARE(window.Picture1->size(), QSize(5 * W + 2, 5 * H + 2));
+        QCOMPARE(window.Picture1->pos(), QPoint(8, 8));
+        const QSize small = window.size();
+        window.Picture1->KeyDown(vrangsti::KeyControl);
+        window.Picture1->KeyDown(vrangsti::KeyControl);
+        QCOMPARE(int(window.State().CurrentLevel), 2);
+        QCOMPARE(window.Picture1->size(), QSize(7 * W + 2, 7 * H + 2));
+        QCOMPARE(window.Picture1->Image().size(), QSize(7 * W, 7 * H));
+        QCOMPARE(window.Picture1->pos(), QPoint(8, 8));
+        QCOMPARE(window.size() - small, QSize(2 * W, 2 * H));
+        QCOMPARE(ended, 0);
+    }
+};
+
+QTEST_MAIN(BoardViewTest)
+#include "test_board_view.moc"
