@@ -118,16 +118,21 @@ QByteArray XSession::Run(const QString& program, const QStringList& arguments, i
     return process.readAllStandardOutput();
 }
 
+QString XSession::FindWindow(const QString& name) const
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
+    const QByteArray found = Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), pattern});
+    return QString::fromLatin1(found.split('\n').first().trimmed());
+}
+
 QString XSession::WaitForWindow(const QString& name, int timeoutMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
-    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
     do {
-        const QByteArray found = Run(QStringLiteral("xdotool"),
-                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                      QStringLiteral("--name"), pattern});
-        if (!found.trimmed().isEmpty()) {
-            return QString::fromLatin1(found.split('\n').first().trimmed());
+        const QString window = FindWindow(name);
+        if (!window.isEmpty()) {
+            return window;
         }
         QThread::msleep(50);
     } while (!deadline.hasExpired());
@@ -137,12 +142,8 @@ QString XSession::WaitForWindow(const QString& name, int timeoutMs) const
 bool XSession::WaitForNoWindow(const QString& name, int timeoutMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
-    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
     do {
-        const QByteArray found = Run(QStringLiteral("xdotool"),
-                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                      QStringLiteral("--name"), pattern});
-        if (found.trimmed().isEmpty()) {
+        if (FindWindow(name).isEmpty()) {
             return true;
         }
         QThread::msleep(50);

@@ -36,7 +36,8 @@ public:
     // gives its standard output; empty when it failed.
     QByteArray Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
 
-    // The first visible window whose name matches exactly, waiting for it.
+    // The first visible window whose name matches exactly.
+    QString FindWindow(const QString& name) const;  // empty when there is none
     QString WaitForWindow(const QString& name, int timeoutMs = 10000) const;
     bool WaitForNoWindow(const QString& name, int timeoutMs = 10000) const;
     // Outer frame and inside area of a window, in screen pixels.
