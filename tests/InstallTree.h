@@ -30,7 +30,7 @@ inline const std::array<InstalledIcon, 3> InstalledIcons{{
 struct ToolResult {
     bool Ran = false;  // started and exited on its own
     int ExitCode = -1;
-    QString Output;    // standard output and error together
+    QString Output;  // standard output and error together
 };
 
 inline ToolResult RunTool(const QString& program, const QStringList& arguments,

@@ -46,7 +46,8 @@ void InstallPackageTest::initTestCase()
                  qEnvironmentVariable("VRANGSTI_BINARY_DIR") + QStringLiteral("/CPackConfig.cmake"),
                  QStringLiteral("-B"), scratch_.path()});
     QVERIFY2(cpack.Ran && cpack.ExitCode == 0, qPrintable(cpack.Output));
-    const QStringList packages = QDir(scratch_.path()).entryList({QStringLiteral("vrangsti_*.deb")}, QDir::Files);
+    const QStringList packages =
+        QDir(scratch_.path()).entryList({QStringLiteral("vrangsti_*.deb")}, QDir::Files);
     QCOMPARE(packages.size(), 1);
     package_ = scratch_.filePath(packages.first());
 
@@ -65,8 +66,10 @@ void InstallPackageTest::controlFields_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::newRow("package") << "Package" << "vrangsti";
-    QTest::newRow("section") << "Section" << "games";
+    QTest::newRow("package") << "Package"
+                             << "vrangsti";
+    QTest::newRow("section") << "Section"
+                             << "games";
     QTest::newRow("version") << "Version" << VRANGSTI_VERSION;
     const ToolResult architecture = RunTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     QTest::newRow("architecture") << "Architecture" << architecture.Output.trimmed();
@@ -93,7 +96,8 @@ void InstallPackageTest::depends()
     QFETCH(QString, name);
     // "libc6 (>= 2.34), libqt6core6 (>= 6.4.0), ..." to the package names.
     QSet<QString> names;
-    for (const QString& entry : Field(QStringLiteral("Depends")).split(QRegularExpression(QStringLiteral("[,|]")))) {
+    for (const QString& entry :
+         Field(QStringLiteral("Depends")).split(QRegularExpression(QStringLiteral("[,|]")))) {
         names.insert(entry.section(QLatin1Char('('), 0, 0).trimmed());
     }
     QVERIFY2(names.contains(name), qPrintable(Field(QStringLiteral("Depends"))));

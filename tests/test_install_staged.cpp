@@ -27,7 +27,7 @@ using namespace vrangsti::testing;
 
 namespace {
 
-constexpr int TilePixelWidth = 43;   // at 96 dots per inch
+constexpr int TilePixelWidth = 43;  // at 96 dots per inch
 constexpr int TilePixelHeight = 41;
 constexpr QRgb TileGreen = qRgb(4, 254, 4);
 constexpr QRgb PlayerRed = qRgb(255, 0, 0);
@@ -155,7 +155,8 @@ void InstallStagedTest::validators_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");
-    QTest::newRow("desktop entry") << QStringLiteral("desktop-file-validate") << QStringList() << DesktopEntry;
+    QTest::newRow("desktop entry") << QStringLiteral("desktop-file-validate") << QStringList()
+                                   << DesktopEntry;
     QTest::newRow("metainfo") << QStringLiteral("appstreamcli")
                               << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net"),
                                              QStringLiteral("--pedantic")}
@@ -179,13 +180,20 @@ void InstallStagedTest::desktopEntry_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("type") << "Type" << "Application";
-    QTest::newRow("name") << "Name" << "Vrangsti";
-    QTest::newRow("comment") << "Comment" << "Følg pilene fram til den svarte prikken";
-    QTest::newRow("categories") << "Categories" << "Game;LogicGame;";
-    QTest::newRow("icon") << "Icon" << "vrangsti";
-    QTest::newRow("exec") << "Exec" << "vrangsti";
-    QTest::newRow("terminal") << "Terminal" << "false";
+    QTest::newRow("type") << "Type"
+                          << "Application";
+    QTest::newRow("name") << "Name"
+                          << "Vrangsti";
+    QTest::newRow("comment") << "Comment"
+                             << "Følg pilene fram til den svarte prikken";
+    QTest::newRow("categories") << "Categories"
+                                << "Game;LogicGame;";
+    QTest::newRow("icon") << "Icon"
+                          << "vrangsti";
+    QTest::newRow("exec") << "Exec"
+                          << "vrangsti";
+    QTest::newRow("terminal") << "Terminal"
+                              << "false";
 }
 
 void InstallStagedTest::desktopEntry()
