@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 
 namespace vrangsti {
@@ -35,6 +36,21 @@ constexpr float ViewHeight = 3100;
 constexpr float FrameTwipsAcross = 90;
 constexpr float FrameTwipsDown = 660;
 
+// The menu bar's look comes from the desktop's style, but not two of its
+// habits: Alt alone (or a style's own key) taking the keyboard into the
+// menu bar, away from the board, and underlined access letters.
+class MenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation || hint == SH_UnderlineShortcut) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 Form1::Form1(Platform platform)
@@ -44,9 +60,7 @@ Form1::Form1(Platform platform)
 {
     setWindowTitle(QStringLiteral("Vrangsti"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
-    // A fixed border with the close button only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWithCloseButtonOnly(*this);
     QPalette background = palette();
     background.setColor(QPalette::Window, ColourOf(SystemColour::Menu));
     setPalette(background);
@@ -87,7 +101,15 @@ void Form1::BuildMenus()
     mnuHjelp = menuBar()->addMenu(QStringLiteral("Hjelp"));
     mnuHowspille = mnuHjelp->addAction(QStringLiteral("Hvordan spiller jeg dette spillet?"));
     mnuOm = mnuHjelp->addAction(QStringLiteral("Om spillet"));
+    // In the window on every desktop, never moved into a global menu.
+    menuBar()->setNativeMenuBar(false);
     menuBar()->setFocusPolicy(Qt::NoFocus);
+    auto* style = new MenuBarStyle;
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
+    for (QMenu* menu : {mnuFil, mnuHjelp}) {
+        menu->setStyle(style);
+    }
 
     connect(mnuNew, &QAction::triggered, this, [this] { game_.NewGame(); });
     connect(mnuRestart, &QAction::triggered, this, [this] { game_.RestartLevel(); });

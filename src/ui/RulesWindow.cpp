@@ -36,8 +36,7 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 {
     setWindowTitle(QStringLiteral("Regler"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWithCloseButtonOnly(*this);
     // Its close button ends this window; the next ShowRules makes a new one.
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette face = palette();
