@@ -11,6 +11,8 @@
 #include <QProxyStyle>
 #include <QScreen>
 
+#include <cmath>
+
 namespace vrangsti {
 
 namespace {
@@ -140,8 +142,10 @@ void Form1::FitWindow()
     const int width = scale_.LogicalPixelsX(outerWidthTwips_ - FrameTwipsAcross);
     const int height = scale_.LogicalPixelsY(outerHeightTwips_ - FrameTwipsDown);
     inside_->setFixedSize(width, height);
-    const int menuHeight = menuBar()->hasHeightForWidth() ? menuBar()->heightForWidth(width)
-                                                          : menuBar()->sizeHint().height();
+    // One row of menu titles: on a board too narrow for both, the titles
+    // that do not fit move into the menu bar's extension button, where
+    // they open their menus the same way, and the window keeps its size.
+    const int menuHeight = menuBar()->sizeHint().height();
     // Fixed: the user cannot change the size; the window keeps its top left
     // corner, as a resize of a top-level window does.
     setFixedSize(width, menuHeight + height);
@@ -175,11 +179,19 @@ void Form1::closeEvent(QCloseEvent* event)
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == inside_ && event->type() == QEvent::Paint) {
+        // In device pixels, like the board: each line fills the one device
+        // row that begins at or below its y, so at 15 and at 12 twips per
+        // pixel Line1 is the inside area's top row and Line2 the row under
+        // it. Filled rows stay whole where the inside area starts between
+        // two device pixels, at 1.25 device pixels per widget pixel.
         QPainter painter(inside_);
+        const double ratio = scale_.DevicePixelRatio;
+        painter.scale(1.0 / ratio, 1.0 / ratio);
         for (const Line* line : {&Line2, &Line1}) {
-            painter.setPen(QPen(ColourOf(line->Colour), 0));
-            painter.drawLine(QPoint(scale_.LogicalPixelsX(line->X1), scale_.LogicalPixelsY(line->Y1)),
-                             QPoint(scale_.LogicalPixelsX(line->X2), scale_.LogicalPixelsY(line->Y2)));
+            const double row = std::ceil(line->Y1 / scale_.TwipsPerPixelY);
+            const double left = std::round(line->X1 / scale_.TwipsPerPixelX);
+            const double right = std::round(line->X2 / scale_.TwipsPerPixelX);
+            painter.fillRect(QRectF(left, row, right - left, 1.0), ColourOf(line->Colour));
         }
         return true;
     }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace vrangsti {
 
@@ -53,7 +54,10 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 
     Image1 = new QLabel(this);
     Image1->setGeometry(Box(0, 1080, 480, 480));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/vrangsti/icon.png")));
+    // 32 x 32 device pixels, as the picture is, however Qt scales the rest.
+    QPixmap icon(QStringLiteral(":/vrangsti/icon.png"));
+    icon.setDevicePixelRatio(scale_.DevicePixelRatio);
+    Image1->setPixmap(icon);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label2 = new QLabel(QString::fromUtf8(RulesText), this);
@@ -88,8 +92,12 @@ QRect RulesWindow::Box(float left, float top, float width, float height) const
 
 void RulesWindow::PlaceAndShow(float leftTwips, float topTwips)
 {
-    move(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
+    // The frame's corner goes there, also the first time, before the window
+    // manager has told how thick its frame is.
+    const QPoint frame(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
+    move(frame);
     show();
+    windowHandle()->setFramePosition(frame);
     raise();
     activateWindow();
     Command1->setFocus();
