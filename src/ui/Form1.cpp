@@ -215,7 +215,11 @@ void Form1::ShowRules()
         Form2 = new RulesWindow(scale_);
     }
     const float top = static_cast<float>(scale_.TwipsOfLogicalY(frameGeometry().y()));
-    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow);
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow,
+                        QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                                 frame.right() - inside.right(), frame.bottom() - inside.bottom()));
 }
 
 void Form1::ShowAbout()

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QWindow>
 
 namespace vrangsti {
 
@@ -90,14 +89,17 @@ QRect RulesWindow::Box(float left, float top, float width, float height) const
             scale_.LogicalPixelsY(height)};
 }
 
-void RulesWindow::PlaceAndShow(float leftTwips, float topTwips)
+void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame)
 {
-    // The frame's corner goes there, also the first time, before the window
-    // manager has told how thick its frame is.
-    const QPoint frame(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
-    move(frame);
+    QPoint corner(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
+    // Until an X window manager has framed this window once, Qt takes its
+    // frame as nothing and would put the inside area's corner there.
+    winId();
+    if (frameGeometry() == geometry()) {
+        corner += QPoint(likelyFrame.left(), likelyFrame.top());
+    }
+    move(corner);
     show();
-    windowHandle()->setFramePosition(frame);
     raise();
     activateWindow();
     Command1->setFocus();
