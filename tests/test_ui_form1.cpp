@@ -101,7 +101,6 @@ private slots:
             }
         }
         QCOMPARE(window.focusProxy(), window.Picture1);
-
     }
 
     void linesAreDrawnOnTheTopRows()
@@ -136,9 +135,9 @@ private slots:
         QCOMPARE(titles[1]->menu(), window.mnuHjelp);
         QCOMPARE(window.mnuFil->title(), QStringLiteral("Fil"));
         QCOMPARE(window.mnuHjelp->title(), QStringLiteral("Hjelp"));
-        QCOMPARE(Texts(window.mnuFil), (QStringList{QStringLiteral("Nytt spill"),
-                                                    QStringLiteral("Start level på nytt"),
-                                                    QStringLiteral("-"), QStringLiteral("Avslutt")}));
+        QCOMPARE(Texts(window.mnuFil),
+                 (QStringList{QStringLiteral("Nytt spill"), QStringLiteral("Start level på nytt"),
+                              QStringLiteral("-"), QStringLiteral("Avslutt")}));
         QCOMPARE(Texts(window.mnuHjelp), (QStringList{QStringLiteral("Hvordan spiller jeg dette spillet?"),
                                                       QStringLiteral("Om spillet")}));
         QCOMPARE(window.mnuFil->actions()[2], window.mnuLine);
@@ -154,9 +153,9 @@ private slots:
         }
         // Whatever the desktop's style, Alt does not take the keys into the
         // menu bar and no letter is underlined.
-        for (const QWidget* widget : {static_cast<const QWidget*>(window.menuBar()),
-                                      static_cast<const QWidget*>(window.mnuFil),
-                                      static_cast<const QWidget*>(window.mnuHjelp)}) {
+        for (const QWidget* widget :
+             {static_cast<const QWidget*>(window.menuBar()), static_cast<const QWidget*>(window.mnuFil),
+              static_cast<const QWidget*>(window.mnuHjelp)}) {
             QCOMPARE(widget->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, widget), 0);
             QCOMPARE(widget->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, widget), 0);
         }

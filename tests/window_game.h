@@ -6,13 +6,11 @@
 #include "support/LevelFolder.h"
 #include "support/XSession.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 
 #include <filesystem>
-#include <memory>
 
 namespace vrangsti::testing {
 
@@ -63,9 +61,9 @@ public:
     // A click at a point of a window's inside area.
     void Click(const QString& window, int x, int y) const
     {
-        session_.Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                                 QString::number(x), QString::number(y), QStringLiteral("click"),
-                                                 QStringLiteral("1")});
+        session_.Run(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                      QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(150);
     }
     // Opens a menu of the main window at 96 dots per inch by a click on its
