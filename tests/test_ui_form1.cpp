@@ -304,6 +304,11 @@ private slots:
         QCOMPARE(window.Line1Of().X2, window.OuterWidthTwips());
         QCOMPARE(window.Line2Of().X2, window.OuterWidthTwips());
         QVERIFY(window.OuterWidthTwips() >= 148 * 15);
+        // Both lines drawn to the right edge of the new inside area.
+        const QImage picture = window.centralWidget()->grab().toImage();
+        QCOMPARE(picture.width(), 148);
+        QCOMPARE(picture.pixel(147, 0), ColourOf(SystemColour::ButtonShadow).rgb());
+        QCOMPARE(picture.pixel(147, 1), ColourOf(SystemColour::HighlightText).rgb());
     }
 
     void completionEndsTheGame()
