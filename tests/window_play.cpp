@@ -43,12 +43,13 @@ private slots:
         const QRect first = session.FrameGeometry(window);
         QCOMPARE(session.InsideGeometry(window).width(), 105);
 
-        game.Keys({QStringLiteral("ctrl")});
+        // Alt and F10 on their own leave the keys with the board.
+        game.Keys({QStringLiteral("alt"), QStringLiteral("ctrl")});
         QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).width(), 148, 5000);
         QCOMPARE(session.FrameGeometry(window).topLeft(), first.topLeft());
 
-        game.Keys({QStringLiteral("ctrl"), QStringLiteral("KP_Enter"), QStringLiteral("ctrl"),
-                   QStringLiteral("ctrl")});
+        game.Keys({QStringLiteral("F10"), QStringLiteral("ctrl"), QStringLiteral("KP_Enter"),
+                   QStringLiteral("ctrl"), QStringLiteral("ctrl")});
         const QString message = session.WaitForWindow(QStringLiteral("Gratulerer"));
         QVERIFY(!message.isEmpty());
         QVERIFY(game.Ended(300) == false);  // the message waits for the player
