@@ -209,17 +209,17 @@ void Form1::ShowRules()
 {
     // Whole windows, frames included, in screen coordinates; the sums in
     // float, and no keeping the window on the screen.
+    const QRect frame = frameGeometry();
     const float width = OuterWidthTwips();
-    const float left = static_cast<float>(scale_.TwipsOfLogicalX(frameGeometry().x()));
+    const float left = static_cast<float>(scale_.TwipsOfLogicalX(frame.x()));
     if (Form2 == nullptr) {
         Form2 = new RulesWindow(scale_);
     }
-    const float top = static_cast<float>(scale_.TwipsOfLogicalY(frameGeometry().y()));
-    const QRect frame = frameGeometry();
+    const float top = static_cast<float>(scale_.TwipsOfLogicalY(frame.y()));
     const QRect inside = geometry();
-    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow,
-                        QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
-                                 frame.right() - inside.right(), frame.bottom() - inside.bottom()));
+    const QMargins ownFrame(inside.left() - frame.left(), inside.top() - frame.top(),
+                            frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, ownFrame);
 }
 
 void Form1::ShowAbout()
