@@ -1,6 +1,6 @@
 // The main window in process: its settings, its menus, what each binding
 // runs, the keys of the board view, and the window following the board.
-#include "support/LevelFolder.h"
+#include "test_ui_game.h"
 #include "ui/Form1.h"
 #include "ui/RulesWindow.h"
 
@@ -12,11 +12,8 @@
 #include <QStyle>
 #include <QTest>
 
-#include <memory>
-#include <vector>
-
 using namespace vrangsti;
-using vrangsti::testing::LevelFolder;
+using vrangsti::testing::RecordedGame;
 
 namespace {
 
@@ -24,40 +21,6 @@ namespace {
 // down first, then Enter on the right arrow and two Ctrl to the goal.
 constexpr const char* SmallLevel = "2,1,1\r\n1099\r\n";
 constexpr const char* TurnLevel = "3,1,1\r\n399190999\r\n";
-
-struct Message {
-    QString Text;
-    QString Title;
-};
-
-// The main window with the desktop replaced by recorders.
-struct Fixture {
-    explicit Fixture(std::vector<const char*> levels)
-    {
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            folder.Write(static_cast<int>(i) + 1, levels[i]);
-        }
-        Platform platform;
-        platform.ShowMessage = [this](QWidget*, const QString& text, const QString& title) {
-            messages.push_back({text, title});
-        };
-        platform.EndProgram = [this] { ++ends; };
-        platform.ProgramDirectory = folder.Path();
-        window = std::make_unique<Form1>(platform);
-        window->Load();
-    }
-
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) const
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
-        QApplication::sendEvent(window->Picture1, &press);
-    }
-
-    LevelFolder folder;
-    std::vector<Message> messages;
-    int ends = 0;
-    std::unique_ptr<Form1> window;
-};
 
 QStringList Texts(const QMenu* menu)
 {
@@ -76,7 +39,7 @@ class MainWindowTest : public QObject {
 private slots:
     void settings()
     {
-        Fixture game({SmallLevel});
+        RecordedGame game({SmallLevel});
         Form1& window = *game.window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Vrangsti"));
         QVERIFY(!window.windowIcon().isNull());
@@ -105,7 +68,7 @@ private slots:
 
     void linesAreDrawnOnTheTopRows()
     {
-        Fixture game({SmallLevel});
+        RecordedGame game({SmallLevel});
         game.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
         // The two separator lines at the top, stretched out to the outer
@@ -127,7 +90,7 @@ private slots:
 
     void menus()
     {
-        Fixture game({SmallLevel});
+        RecordedGame game({SmallLevel});
         const Form1& window = *game.window;
         QList<QAction*> titles = window.menuBar()->actions();
         QCOMPARE(titles.size(), 2);
@@ -163,7 +126,7 @@ private slots:
 
     void newGameAndRestart()
     {
-        Fixture game({SmallLevel, TurnLevel});
+        RecordedGame game({SmallLevel, TurnLevel});
         game.Key(Qt::Key_Control);  // onto the goal of level 1
         QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
         game.Key(Qt::Key_Control);
@@ -190,7 +153,7 @@ private slots:
     void endings()
     {
         QFETCH(QString, way);
-        Fixture game({SmallLevel, TurnLevel});
+        RecordedGame game({SmallLevel, TurnLevel});
         game.window->show();
         game.window->mnuHowspille->trigger();
         if (way == QStringLiteral("Avslutt")) {
@@ -205,7 +168,7 @@ private slots:
 
     void about()
     {
-        Fixture game({SmallLevel, TurnLevel});
+        RecordedGame game({SmallLevel, TurnLevel});
         game.Key(Qt::Key_Control);
         game.Key(Qt::Key_Control);
         const GameState before = game.window->State();
@@ -233,7 +196,7 @@ private slots:
     {
         // Modifiers are not passed on, either Enter key turns, and a held
         // key's repeats are key-downs like the first.
-        Fixture game({SmallLevel, TurnLevel, SmallLevel});
+        RecordedGame game({SmallLevel, TurnLevel, SmallLevel});
         game.Key(Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
         game.Key(Qt::Key_Control, Qt::ControlModifier, true);
@@ -284,7 +247,7 @@ private slots:
         // 2 x 2 then 3 x 3 at 15 twips per pixel: view 1325 x 1265, then
         // 1970 x 1880 twips; the window 340 and 920 twips larger, of which
         // the inside area keeps all but 90 across and 660 down.
-        Fixture game({SmallLevel, TurnLevel});
+        RecordedGame game({SmallLevel, TurnLevel});
         Form1& window = *game.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -313,7 +276,7 @@ private slots:
 
     void completionEndsTheGame()
     {
-        Fixture game({SmallLevel});
+        RecordedGame game({SmallLevel});
         game.Key(Qt::Key_Control);
         QCOMPARE(game.messages.size(), std::size_t{1});
         QCOMPARE(game.messages[0].Text, QStringLiteral("Gratulerer, du har klart spillet"));

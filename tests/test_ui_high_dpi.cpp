@@ -2,7 +2,7 @@
 // device pixel (what 120 dots per inch gives): the board stays in device
 // pixels, 43 x 41 a cell, with the view's frame and the separator lines on
 // whole device rows although the inside area starts between two of them.
-#include "support/LevelFolder.h"
+#include "test_ui_game.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <memory>
 
 using namespace vrangsti;
-using vrangsti::testing::LevelFolder;
+using vrangsti::testing::RecordedGame;
 
 namespace {
 
@@ -30,15 +30,10 @@ class HighDpiWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        folder_.Write(1, BlankLevel);
-        Platform platform;
-        platform.ShowMessage = [](QWidget*, const QString&, const QString&) {};
-        platform.EndProgram = [] {};
-        platform.ProgramDirectory = folder_.Path();
-        window_ = std::make_unique<Form1>(platform);
-        window_->Load();
+        game_ = std::make_unique<RecordedGame>(std::vector<const char*>{BlankLevel});
+        window_ = game_->window.get();
         window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
     }
 
     void sizing()
@@ -104,8 +99,8 @@ private slots:
     }
 
 private:
-    LevelFolder folder_;
-    std::unique_ptr<Form1> window_;
+    std::unique_ptr<RecordedGame> game_;
+    Form1* window_ = nullptr;
 };
 
 int main(int argc, char* argv[])

@@ -1,6 +1,6 @@
 // The rules window in process: its contents, its three states and its
 // place beside the main window.
-#include "support/LevelFolder.h"
+#include "test_ui_game.h"
 #include "ui/Form1.h"
 #include "ui/RulesWindow.h"
 
@@ -9,28 +9,20 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
 using namespace vrangsti;
-using vrangsti::testing::LevelFolder;
+using vrangsti::testing::RecordedGame;
 
 namespace {
 
-struct Fixture {
-    Fixture()
+// The main window shown at (40, 30), one step from the goal.
+struct Fixture : RecordedGame {
+    Fixture() : RecordedGame({"2,1,1\r\n1099\r\n"})
     {
-        folder.Write(1, "2,1,1\r\n1099\r\n");
-        Platform platform;
-        platform.ShowMessage = [](QWidget*, const QString&, const QString&) {};
-        platform.EndProgram = [] {};
-        platform.ProgramDirectory = folder.Path();
-        window = std::make_unique<Form1>(platform);
-        window->Load();
         window->show();
         window->move(40, 30);
     }
 
-    int RulesWindows() const
+    static int RulesWindows()
     {
         int count = 0;
         for (const QWidget* widget : QApplication::topLevelWidgets()) {
@@ -38,9 +30,6 @@ struct Fixture {
         }
         return count;
     }
-
-    LevelFolder folder;
-    std::unique_ptr<Form1> window;
 };
 
 // Where ShowRules puts the rules window's frame: L + W and T + 265 twips of
