@@ -274,6 +274,29 @@ private slots:
         QCOMPARE(picture.pixel(147, 1), ColourOf(SystemColour::HighlightText).rgb());
     }
 
+    void oneCellBoard()
+    {
+        // 1 x 1 at 15 twips per pixel: view 680 x 650, window 1020 x 1570
+        // twips, an inside area of 62 x 61 pixels. The menu bar keeps one
+        // row: "Hjelp" no longer fits beside "Fil" and moves into the menu
+        // bar's extension button; the window keeps the size of the rule.
+        RecordedGame wide({SmallLevel});
+        wide.window->show();
+        RecordedGame game({"1,1,1\r\n1\r\n"});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.BoardViewWidth(), 680.0F);
+        QCOMPARE(window.BoardViewHeight(), 650.0F);
+        QCOMPARE(window.centralWidget()->size(), QSize(62, 61));
+        QCOMPARE(window.Picture1->size(), QSize(45, 43));
+        QCOMPARE(window.menuBar()->height(), wide.window->menuBar()->height());
+        QCOMPARE(window.height(), window.menuBar()->height() + 61);
+        const auto* more = window.menuBar()->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(more != nullptr);
+        QVERIFY(more->isVisible());
+    }
+
     void completionEndsTheGame()
     {
         RecordedGame game({SmallLevel});
