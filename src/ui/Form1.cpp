@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
+
+#include <cmath>
 
 namespace vrangsti {
 
@@ -35,6 +38,21 @@ constexpr float ViewHeight = 3100;
 constexpr float FrameTwipsAcross = 90;
 constexpr float FrameTwipsDown = 660;
 
+// The menu bar's look comes from the desktop's style, but not two of its
+// habits: Alt alone (or a style's own key) taking the keyboard into the
+// menu bar, away from the board, and underlined access letters.
+class MenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation || hint == SH_UnderlineShortcut) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 Form1::Form1(Platform platform)
@@ -44,9 +62,7 @@ Form1::Form1(Platform platform)
 {
     setWindowTitle(QStringLiteral("Vrangsti"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
-    // A fixed border with the close button only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWithCloseButtonOnly(*this);
     QPalette background = palette();
     background.setColor(QPalette::Window, ColourOf(SystemColour::Menu));
     setPalette(background);
@@ -87,7 +103,15 @@ void Form1::BuildMenus()
     mnuHjelp = menuBar()->addMenu(QStringLiteral("Hjelp"));
     mnuHowspille = mnuHjelp->addAction(QStringLiteral("Hvordan spiller jeg dette spillet?"));
     mnuOm = mnuHjelp->addAction(QStringLiteral("Om spillet"));
+    // In the window on every desktop, never moved into a global menu.
+    menuBar()->setNativeMenuBar(false);
     menuBar()->setFocusPolicy(Qt::NoFocus);
+    auto* style = new MenuBarStyle;
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
+    for (QMenu* menu : {mnuFil, mnuHjelp}) {
+        menu->setStyle(style);
+    }
 
     connect(mnuNew, &QAction::triggered, this, [this] { game_.NewGame(); });
     connect(mnuRestart, &QAction::triggered, this, [this] { game_.RestartLevel(); });
@@ -118,8 +142,10 @@ void Form1::FitWindow()
     const int width = scale_.LogicalPixelsX(outerWidthTwips_ - FrameTwipsAcross);
     const int height = scale_.LogicalPixelsY(outerHeightTwips_ - FrameTwipsDown);
     inside_->setFixedSize(width, height);
-    const int menuHeight = menuBar()->hasHeightForWidth() ? menuBar()->heightForWidth(width)
-                                                          : menuBar()->sizeHint().height();
+    // One row of menu titles: on a board too narrow for both, the titles
+    // that do not fit move into the menu bar's extension button, where
+    // they open their menus the same way, and the window keeps its size.
+    const int menuHeight = menuBar()->sizeHint().height();
     // Fixed: the user cannot change the size; the window keeps its top left
     // corner, as a resize of a top-level window does.
     setFixedSize(width, menuHeight + height);
@@ -153,11 +179,19 @@ void Form1::closeEvent(QCloseEvent* event)
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == inside_ && event->type() == QEvent::Paint) {
+        // In device pixels, like the board: each line fills the one device
+        // row that begins at or below its y, so at 15 and at 12 twips per
+        // pixel Line1 is the inside area's top row and Line2 the row under
+        // it. Filled rows stay whole where the inside area starts between
+        // two device pixels, at 1.25 device pixels per widget pixel.
         QPainter painter(inside_);
+        const double ratio = scale_.DevicePixelRatio;
+        painter.scale(1.0 / ratio, 1.0 / ratio);
         for (const Line* line : {&Line2, &Line1}) {
-            painter.setPen(QPen(ColourOf(line->Colour), 0));
-            painter.drawLine(QPoint(scale_.LogicalPixelsX(line->X1), scale_.LogicalPixelsY(line->Y1)),
-                             QPoint(scale_.LogicalPixelsX(line->X2), scale_.LogicalPixelsY(line->Y2)));
+            const double row = std::ceil(line->Y1 / scale_.TwipsPerPixelY);
+            const double left = std::round(line->X1 / scale_.TwipsPerPixelX);
+            const double right = std::round(line->X2 / scale_.TwipsPerPixelX);
+            painter.fillRect(QRectF(left, row, right - left, 1.0), ColourOf(line->Colour));
         }
         return true;
     }
@@ -175,13 +209,17 @@ void Form1::ShowRules()
 {
     // Whole windows, frames included, in screen coordinates; the sums in
     // float, and no keeping the window on the screen.
+    const QRect frame = frameGeometry();
     const float width = OuterWidthTwips();
-    const float left = static_cast<float>(scale_.TwipsOfLogicalX(frameGeometry().x()));
+    const float left = static_cast<float>(scale_.TwipsOfLogicalX(frame.x()));
     if (Form2 == nullptr) {
         Form2 = new RulesWindow(scale_);
     }
-    const float top = static_cast<float>(scale_.TwipsOfLogicalY(frameGeometry().y()));
-    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow);
+    const float top = static_cast<float>(scale_.TwipsOfLogicalY(frame.y()));
+    const QRect inside = geometry();
+    const QMargins ownFrame(inside.left() - frame.left(), inside.top() - frame.top(),
+                            frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, ownFrame);
 }
 
 void Form1::ShowAbout()

@@ -36,8 +36,7 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 {
     setWindowTitle(QStringLiteral("Regler"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWithCloseButtonOnly(*this);
     // Its close button ends this window; the next ShowRules makes a new one.
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette face = palette();
@@ -54,7 +53,10 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 
     Image1 = new QLabel(this);
     Image1->setGeometry(Box(0, 1080, 480, 480));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/vrangsti/icon.png")));
+    // 32 x 32 device pixels, as the picture is, however Qt scales the rest.
+    QPixmap icon(QStringLiteral(":/vrangsti/icon.png"));
+    icon.setDevicePixelRatio(scale_.DevicePixelRatio);
+    Image1->setPixmap(icon);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label2 = new QLabel(QString::fromUtf8(RulesText), this);
@@ -87,9 +89,16 @@ QRect RulesWindow::Box(float left, float top, float width, float height) const
             scale_.LogicalPixelsY(height)};
 }
 
-void RulesWindow::PlaceAndShow(float leftTwips, float topTwips)
+void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame)
 {
-    move(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
+    QPoint corner(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
+    // Until an X window manager has framed this window once, Qt takes its
+    // frame as nothing and would put the inside area's corner there.
+    winId();
+    if (frameGeometry() == geometry()) {
+        corner += QPoint(likelyFrame.left(), likelyFrame.top());
+    }
+    move(corner);
     show();
     raise();
     activateWindow();

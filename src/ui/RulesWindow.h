@@ -4,6 +4,7 @@
 
 #include "Platform.h"
 
+#include <QMargins>
 #include <QWidget>
 
 class QLabel;
@@ -19,8 +20,10 @@ public:
     explicit RulesWindow(ScreenScale scale);
 
     // Moves the window's frame to (left, top) twips on the screen, shows it
-    // and makes it the active window.
-    void PlaceAndShow(float leftTwips, float topTwips);
+    // and makes it the active window. `likelyFrame` is the frame that the
+    // window manager gives a window like this one (the main window's), used
+    // until this one's own is known.
+    void PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame);
 
     QPushButton* Command1 = nullptr;
     QLabel* Image1 = nullptr;

@@ -1,0 +1,312 @@
+// The main window in process: its settings, its menus, what each binding
+// runs, the keys of the board view, and the window following the board.
+#include "test_ui_game.h"
+#include "ui/Form1.h"
+#include "ui/RulesWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTest>
+
+using namespace vrangsti;
+using vrangsti::testing::RecordedGame;
+
+namespace {
+
+// Level 1: two by two, one Ctrl from the goal. Level 2: three by three,
+// down first, then Enter on the right arrow and two Ctrl to the goal.
+constexpr const char* SmallLevel = "2,1,1\r\n1099\r\n";
+constexpr const char* TurnLevel = "3,1,1\r\n399190999\r\n";
+
+QStringList Texts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settings()
+    {
+        RecordedGame game({SmallLevel});
+        Form1& window = *game.window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vrangsti"));
+        QVERIFY(!window.windowIcon().isNull());
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.palette().color(QPalette::Window), ColourOf(SystemColour::Menu));
+        QVERIFY(!window.menuBar()->isNativeMenuBar());
+
+        // The board view at 120, 120 twips of the inside area, 8 pixels at
+        // the 15 twips per pixel of this screen, and the only control that
+        // takes the focus.
+        QCOMPARE(window.TwipsPerPixelX(), 15.0F);
+        const QWidget* inside = window.centralWidget();
+        QCOMPARE(window.Picture1->parentWidget(), inside);
+        QCOMPARE(window.Picture1->pos(), QPoint(8, 8));
+        for (const QWidget* widget : window.findChildren<QWidget*>()) {
+            if (widget != window.Picture1 && widget->isVisibleTo(&window)) {
+                QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+            }
+        }
+        QCOMPARE(window.focusProxy(), window.Picture1);
+    }
+
+    void linesAreDrawnOnTheTopRows()
+    {
+        RecordedGame game({SmallLevel});
+        game.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        // The two separator lines at the top, stretched out to the outer
+        // width when the window is first shown.
+        const Form1& window = *game.window;
+        QCOMPARE(window.Line1Of().Y1, 0.0F);
+        QCOMPARE(window.Line2Of().Y1, 10.0F);
+        QCOMPARE(window.Line1Of().Colour, SystemColour::ButtonShadow);
+        QCOMPARE(window.Line2Of().Colour, SystemColour::HighlightText);
+        QCOMPARE(window.Line1Of().X2, window.OuterWidthTwips());
+        QCOMPARE(window.Line2Of().X2, window.OuterWidthTwips());
+        QCOMPARE(game.window->centralWidget()->y(), game.window->menuBar()->height());
+        const QImage picture = game.window->centralWidget()->grab().toImage();
+        QCOMPARE(picture.pixel(3, 0), ColourOf(SystemColour::ButtonShadow).rgb());
+        QCOMPARE(picture.pixel(3, 1), ColourOf(SystemColour::HighlightText).rgb());
+        QCOMPARE(picture.pixelColor(picture.width() - 1, 1), ColourOf(SystemColour::HighlightText));
+        QCOMPARE(picture.pixel(3, 2), ColourOf(SystemColour::Menu).rgb());
+    }
+
+    void menus()
+    {
+        RecordedGame game({SmallLevel});
+        const Form1& window = *game.window;
+        QList<QAction*> titles = window.menuBar()->actions();
+        QCOMPARE(titles.size(), 2);
+        QCOMPARE(titles[0]->menu(), window.mnuFil);
+        QCOMPARE(titles[1]->menu(), window.mnuHjelp);
+        QCOMPARE(window.mnuFil->title(), QStringLiteral("Fil"));
+        QCOMPARE(window.mnuHjelp->title(), QStringLiteral("Hjelp"));
+        QCOMPARE(Texts(window.mnuFil),
+                 (QStringList{QStringLiteral("Nytt spill"), QStringLiteral("Start level på nytt"),
+                              QStringLiteral("-"), QStringLiteral("Avslutt")}));
+        QCOMPARE(Texts(window.mnuHjelp), (QStringList{QStringLiteral("Hvordan spiller jeg dette spillet?"),
+                                                      QStringLiteral("Om spillet")}));
+        QCOMPARE(window.mnuFil->actions()[2], window.mnuLine);
+
+        QList<QAction*> all = titles;
+        all << window.mnuFil->actions() << window.mnuHjelp->actions();
+        for (const QAction* action : all) {
+            QVERIFY2(!action->text().contains(QLatin1Char('&')), qPrintable(action->text()));
+            QVERIFY(action->shortcut().isEmpty());
+            QVERIFY(!action->isCheckable());
+            QVERIFY(action->isEnabled());
+            QVERIFY(action->isVisible());
+        }
+        // Whatever the desktop's style, Alt does not take the keys into the
+        // menu bar and no letter is underlined.
+        for (const QWidget* widget :
+             {static_cast<const QWidget*>(window.menuBar()), static_cast<const QWidget*>(window.mnuFil),
+              static_cast<const QWidget*>(window.mnuHjelp)}) {
+            QCOMPARE(widget->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, widget), 0);
+            QCOMPARE(widget->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, widget), 0);
+        }
+    }
+
+    void newGameAndRestart()
+    {
+        RecordedGame game({SmallLevel, TurnLevel});
+        game.Key(Qt::Key_Control);  // onto the goal of level 1
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.window->State().PlayerY, std::int16_t{2});
+
+        game.window->mnuRestart->trigger();
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
+        QCOMPARE(game.window->State().PlayerY, std::int16_t{1});
+
+        game.window->mnuNew->trigger();
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{1});
+        QCOMPARE(game.window->State().BoardSize, 2.0);
+        QVERIFY(game.messages.empty());
+        QCOMPARE(game.ends, 0);
+    }
+
+    void endings_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Avslutt") << QStringLiteral("Avslutt");
+        QTest::newRow("close button") << QStringLiteral("close");
+    }
+
+    void endings()
+    {
+        QFETCH(QString, way);
+        RecordedGame game({SmallLevel, TurnLevel});
+        game.window->show();
+        game.window->mnuHowspille->trigger();
+        if (way == QStringLiteral("Avslutt")) {
+            game.window->mnuAvslutt->trigger();
+        } else {
+            QVERIFY(game.window->close());
+        }
+        // No question asked and nothing shown: the end of the process itself.
+        QCOMPARE(game.ends, 1);
+        QVERIFY(game.messages.empty());
+    }
+
+    void about()
+    {
+        RecordedGame game({SmallLevel, TurnLevel});
+        game.Key(Qt::Key_Control);
+        game.Key(Qt::Key_Control);
+        const GameState before = game.window->State();
+        const QImage board = game.window->Picture1->Image();
+
+        game.window->mnuOm->trigger();
+        QCOMPARE(game.messages.size(), std::size_t{1});
+        QCOMPARE(game.messages[0].Text, QStringLiteral("Dette spillet ble lagdt av Brumlevik"));
+        QCOMPARE(game.messages[0].Title, QStringLiteral("Info om spill"));
+        QCOMPARE(game.ends, 0);
+        QCOMPARE(game.window->State().CurrentLevel, before.CurrentLevel);
+        QCOMPARE(game.window->State().PlayerX, before.PlayerX);
+        QCOMPARE(game.window->State().PlayerY, before.PlayerY);
+        QCOMPARE(game.window->State().Heading.StepX, before.Heading.StepX);
+        QCOMPARE(game.window->State().Heading.StepY, before.Heading.StepY);
+        QCOMPARE(game.window->Picture1->Image(), board);
+
+        // The next keys play on as they would have.
+        game.Key(Qt::Key_Enter, Qt::KeypadModifier);
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.window->State().PlayerX, std::int16_t{2});
+    }
+
+    void keysOfTheBoardView()
+    {
+        // Modifiers are not passed on, either Enter key turns, and a held
+        // key's repeats are key-downs like the first.
+        RecordedGame game({SmallLevel, TurnLevel, SmallLevel});
+        game.Key(Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
+        game.Key(Qt::Key_Control, Qt::ControlModifier, true);
+        QCOMPARE(game.window->State().PlayerY, std::int16_t{2});
+        game.Key(Qt::Key_Return, Qt::AltModifier);
+        QCOMPARE(game.window->State().Heading.StepX, 1.0F);
+        QCOMPARE(game.window->State().Heading.StepY, 0.0F);
+        // Tab is a key of the game here, not a move of the focus.
+        game.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+        game.window->Picture1->setFocus();
+        QTest::keyClick(game.window->Picture1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), game.window->Picture1);
+        game.Key(Qt::Key_Control, Qt::NoModifier, true);
+        game.Key(Qt::Key_Control, Qt::NoModifier, true);
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{3});
+    }
+
+    void virtualKeyCodes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << 13;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 13;
+        QTest::newRow("Ctrl") << int(Qt::Key_Control) << int(Qt::ControlModifier) << 17;
+        QTest::newRow("Ctrl with Shift") << int(Qt::Key_Control) << int(Qt::ShiftModifier) << 17;
+        QTest::newRow("Shift") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << 16;
+        QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier) << 18;
+        QTest::newRow("A with Ctrl") << int(Qt::Key_A) << int(Qt::ControlModifier) << 65;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 32;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << 27;
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << 121;
+        QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 53;
+    }
+
+    void virtualKeyCodes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, code);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(int(VirtualKeyCode(event)), code);
+    }
+
+    void windowFollowsTheBoard()
+    {
+        // 2 x 2 then 3 x 3 at 15 twips per pixel: view 1325 x 1265, then
+        // 1970 x 1880 twips; the window 340 and 920 twips larger, of which
+        // the inside area keeps all but 90 across and 660 down.
+        RecordedGame game({SmallLevel, TurnLevel});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(40, 30);
+        const QPoint corner = window.pos();
+        QCOMPARE(window.BoardViewWidth(), 1325.0F);
+        QCOMPARE(window.BoardViewHeight(), 1265.0F);
+        QCOMPARE(window.centralWidget()->size(), QSize(105, 102));
+        QCOMPARE(window.Picture1->size(), QSize(88, 84));
+
+        game.Key(Qt::Key_Control);
+        QCOMPARE(window.BoardViewWidth(), 1970.0F);
+        QCOMPARE(window.BoardViewHeight(), 1880.0F);
+        QCOMPARE(window.centralWidget()->size(), QSize(148, 143));
+        QCOMPARE(window.Picture1->size(), QSize(131, 125));
+        QCOMPARE(window.pos(), corner);
+        QCOMPARE(window.Line1Of().X2, window.OuterWidthTwips());
+        QCOMPARE(window.Line2Of().X2, window.OuterWidthTwips());
+        QVERIFY(window.OuterWidthTwips() >= 148 * 15);
+        // Both lines drawn to the right edge of the new inside area.
+        const QImage picture = window.centralWidget()->grab().toImage();
+        QCOMPARE(picture.width(), 148);
+        QCOMPARE(picture.pixel(147, 0), ColourOf(SystemColour::ButtonShadow).rgb());
+        QCOMPARE(picture.pixel(147, 1), ColourOf(SystemColour::HighlightText).rgb());
+    }
+
+    void oneCellBoard()
+    {
+        // 1 x 1 at 15 twips per pixel: view 680 x 650, window 1020 x 1570
+        // twips, an inside area of 62 x 61 pixels. The menu bar keeps one
+        // row: "Hjelp" no longer fits beside "Fil" and moves into the menu
+        // bar's extension button; the window keeps the size of the rule.
+        RecordedGame wide({SmallLevel});
+        wide.window->show();
+        RecordedGame game({"1,1,1\r\n1\r\n"});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.BoardViewWidth(), 680.0F);
+        QCOMPARE(window.BoardViewHeight(), 650.0F);
+        QCOMPARE(window.centralWidget()->size(), QSize(62, 61));
+        QCOMPARE(window.Picture1->size(), QSize(45, 43));
+        QCOMPARE(window.menuBar()->height(), wide.window->menuBar()->height());
+        QCOMPARE(window.height(), window.menuBar()->height() + 61);
+        const auto* more = window.menuBar()->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(more != nullptr);
+        QVERIFY(more->isVisible());
+    }
+
+    void completionEndsTheGame()
+    {
+        RecordedGame game({SmallLevel});
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.messages.size(), std::size_t{1});
+        QCOMPARE(game.messages[0].Text, QStringLiteral("Gratulerer, du har klart spillet"));
+        QCOMPARE(game.messages[0].Title, QStringLiteral("Gratulerer"));
+        QCOMPARE(game.ends, 1);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_ui_form1.moc"

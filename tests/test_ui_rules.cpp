@@ -1,0 +1,179 @@
+// The rules window in process: its contents, its three states and its
+// place beside the main window.
+#include "test_ui_game.h"
+#include "ui/Form1.h"
+#include "ui/RulesWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vrangsti;
+using vrangsti::testing::RecordedGame;
+
+namespace {
+
+// The main window shown at (40, 30), one step from the goal.
+struct Fixture : RecordedGame {
+    Fixture() : RecordedGame({"2,1,1\r\n1099\r\n"})
+    {
+        window->show();
+        window->move(40, 30);
+    }
+
+    static int RulesWindows()
+    {
+        int count = 0;
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            count += dynamic_cast<const RulesWindow*>(widget) != nullptr ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// Where ShowRules puts the rules window's frame: L + W and T + 265 twips of
+// the main window's frame, at 15 twips per pixel.
+QPoint Beside(const Form1& window)
+{
+    const QRect frame = window.frameGeometry();
+    const float left = static_cast<float>(frame.x()) * 15.0F + static_cast<float>(frame.width()) * 15.0F;
+    const float top = static_cast<float>(frame.y()) * 15.0F + 265.0F;
+    return {qRound(left / 15.0F), qRound(top / 15.0F)};
+}
+
+}  // namespace
+
+class RulesWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contents()
+    {
+        Fixture game;
+        QVERIFY(game.window->Form2 == nullptr);
+        game.window->ShowRules();
+        const RulesWindow* rules = game.window->Form2;
+        QVERIFY(rules != nullptr);
+        QCOMPARE(rules->windowTitle(), QStringLiteral("Regler"));
+        QVERIFY(!rules->windowIcon().isNull());
+        QVERIFY(rules->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!rules->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!rules->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(rules->parentWidget() == nullptr);
+        QVERIFY(!rules->isModal());
+        QCOMPARE(rules->size(), QSize(325, 185));  // 4875 x 2775 twips
+        QCOMPARE(rules->minimumSize(), rules->maximumSize());
+        QCOMPARE(rules->palette().color(QPalette::Window), ColourOf(SystemColour::ButtonFace));
+
+        QCOMPARE(rules->Command1->text(), QStringLiteral("Ok"));
+        QCOMPARE(rules->Command1->geometry(), QRect(120, 144, 89, 33));
+        QVERIFY(!rules->Command1->isDefault());
+        QVERIFY(!rules->Command1->autoDefault());
+        QCOMPARE(rules->Image1->geometry(), QRect(0, 72, 32, 32));
+        QCOMPARE(rules->Image1->pixmap().size(), QSize(32, 32));
+        QCOMPARE(rules->Label1->geometry(), QRect(48, 8, 257, 25));
+        QCOMPARE(rules->Label1->text(), QStringLiteral("Hvordan spille spillet:"));
+        QVERIFY(rules->Label1->font().bold());
+        QCOMPARE(rules->Label1->font().pointSize(), 12);
+        QVERIFY(!rules->Label1->font().italic());
+        QVERIFY(!rules->Label1->font().underline());
+
+        // The rules word for word, wrapped at the spaces, wholly inside the
+        // box of 3975 x 1455 twips.
+        const QLabel& text = *rules->Label2;
+        QCOMPARE(text.geometry(), QRect(48, 40, 265, 97));
+        QCOMPARE(text.text().size(), 375);
+        QVERIFY(text.text().startsWith(QStringLiteral("Målet i dette spillet er å komme til den svarte")));
+        QVERIFY(text.text().endsWith(QStringLiteral("Du går med Ctrl - knappen")));
+        QVERIFY(text.wordWrap());
+        const QRect needed = text.fontMetrics().boundingRect(QRect(0, 0, text.width(), 100000),
+                                                             Qt::AlignLeft | Qt::TextWordWrap, text.text());
+        QVERIFY(needed.height() <= text.height());
+        QVERIFY(needed.width() <= text.width());
+        QCOMPARE(text.font().bold(), false);
+
+        // Only "Ok" takes the focus.
+        for (const QWidget* widget : rules->findChildren<QWidget*>()) {
+            if (widget != rules->Command1) {
+                QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+            }
+        }
+    }
+
+    void states()
+    {
+        Fixture game;
+        game.window->ShowRules();
+        QPointer<RulesWindow> first = game.window->Form2;
+        QVERIFY(first->isVisible());
+
+        // Ok hides it, and the window goes on existing.
+        QTest::mouseClick(first->Command1, Qt::LeftButton);
+        QVERIFY(first != nullptr);
+        QVERIFY(!first->isVisible());
+        game.window->ShowRules();
+        QCOMPARE(game.window->Form2, first);
+        QVERIFY(first->isVisible());
+
+        // Shown twice: still the one window, moved beside the main window's
+        // new place, even off the screen.
+        game.window->move(1000, 700);
+        game.window->ShowRules();
+        QCOMPARE(game.RulesWindows(), 1);
+        QCOMPARE(first->frameGeometry().topLeft(), Beside(*game.window));
+        QVERIFY(first->x() > game.window->screen()->geometry().right());
+
+        // Its close button ends it; the next ShowRules makes a new one.
+        QVERIFY(first->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first == nullptr);
+        QVERIFY(game.window->Form2 == nullptr);
+        QCOMPARE(game.RulesWindows(), 0);
+        game.window->ShowRules();
+        QVERIFY(game.window->Form2 != nullptr);
+        QVERIFY(game.window->Form2->isVisible());
+        QCOMPARE(game.RulesWindows(), 1);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Ctrl") << int(Qt::Key_Control) << false;
+    }
+
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, hides);
+        Fixture game;
+        game.window->ShowRules();
+        RulesWindow* rules = game.window->Form2;
+        QVERIFY(QTest::qWaitForWindowExposed(rules));
+        rules->Command1->setFocus();
+        QTest::keyClick(rules->Command1, Qt::Key(key));
+        QCOMPARE(rules->isVisible(), !hides);
+        // The keys of the rules window never reach the game.
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{1});
+        QCOMPARE(game.window->State().PlayerX, std::int16_t{1});
+    }
+
+    void placement()
+    {
+        Fixture game;
+        game.window->ShowRules();
+        QCOMPARE(game.window->Form2->frameGeometry().topLeft(), Beside(*game.window));
+        // A level load that widens the main window leaves it where it is.
+        const QPoint before = game.window->Form2->pos();
+        game.window->SetMainWindowWidth(9000);
+        QCOMPARE(game.window->Form2->pos(), before);
+    }
+};
+
+QTEST_MAIN(RulesWindowTest)
+#include "test_ui_rules.moc"
