@@ -125,10 +125,8 @@ std::int16_t KeyCode(char letter)
     return letter == EnterLetter ? KeyEnter : KeyControl;
 }
 
-Solution Solve(const Level& level, Heading incoming)
+GameState StartState(const Level& level, Heading incoming)
 {
-    // The state as a load leaves it: the player on the start cell, with the
-    // start arrow's heading or, on any other cell, the heading brought along.
     GameState state;
     state.BoardSize = level.BoardSize;
     state.Cells = level.Cells;
@@ -136,6 +134,12 @@ Solution Solve(const Level& level, Heading incoming)
     state.PlayerY = level.StartRow;
     state.Heading = incoming;
     SetHeading(state.Heading, state.Cells(state.PlayerX, state.PlayerY));
+    return state;
+}
+
+Solution Solve(const Level& level, Heading incoming)
+{
+    GameState state = StartState(level, incoming);
 
     const PositionSpace space(level.Cells.Size());
     std::vector<std::int32_t> seen(space.Count(), Unseen);

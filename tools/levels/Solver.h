@@ -26,6 +26,10 @@ struct Solution {
     std::size_t Traps = 0;
 };
 
+// The state as a load leaves it: the player on the start cell with the
+// start arrow's heading or, on any other cell, the heading brought along.
+GameState StartState(const Level& level, Heading incoming = {});
+
 // `incoming` is the heading the player brings from the level before; it
 // matters only when the start cell holds no arrow.
 Solution Solve(const Level& level, Heading incoming = {});

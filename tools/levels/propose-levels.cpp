@@ -125,11 +125,7 @@ bool Fits(const Solution& solution, const Wish& wish)
 // How many cells of 9 the shortest way rides over, found by replaying it.
 int NinesPassed(const Level& level, const std::string& keys)
 {
-    GameState state;
-    state.BoardSize = level.BoardSize;
-    state.Cells = level.Cells;
-    state.PlayerX = level.StartColumn;
-    state.PlayerY = level.StartRow;
+    GameState state = StartState(level);
     int nines = 0;
     for (const char letter : keys) {
         if (letter == ControlLetter && TurnOrMove(state, KeyControl) == KeyResult::Taken &&
