@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vrangsti::levels {
@@ -33,16 +35,16 @@ public:
 
     std::size_t Count() const { return static_cast<std::size_t>(size_) * size_ * HeadingCount; }
 
-    std::size_t Of(const GameState& state) const
+    // 32 bits hold every position of the largest board a level file gives.
+    std::uint32_t Of(const GameState& state) const
     {
-        const std::size_t cell =
-            static_cast<std::size_t>(state.PlayerY - 1) * size_ + static_cast<std::size_t>(state.PlayerX - 1);
-        return cell * HeadingCount + static_cast<std::size_t>(HeadingIndex(state.Heading));
+        const auto cell = static_cast<std::uint32_t>((state.PlayerY - 1) * size_ + (state.PlayerX - 1));
+        return cell * HeadingCount + static_cast<std::uint32_t>(HeadingIndex(state.Heading));
     }
 
-    void Place(std::size_t position, GameState& state) const
+    void Place(std::uint32_t position, GameState& state) const
     {
-        const std::size_t cell = position / HeadingCount;
+        const std::uint32_t cell = position / HeadingCount;
         state.PlayerX = static_cast<std::int16_t>(cell % size_ + 1);
         state.PlayerY = static_cast<std::int16_t>(cell / size_ + 1);
         state.Heading = HeadingOf(static_cast<int>(position % HeadingCount));
@@ -58,7 +60,7 @@ constexpr std::int32_t Completed = -2;  // the press ends on the goal
 
 // One position found by the search, in the order the search found it.
 struct Found {
-    std::size_t Position = 0;
+    std::uint32_t Position = 0;
     std::int32_t Parent = Unseen;  // index into the found list
     char Letter = 0;               // the press that led here from the parent
     std::array<std::int32_t, Letters.size()> Next{NoStep, NoStep};
@@ -137,7 +139,11 @@ GameState StartState(const Level& level, Heading incoming)
     return state;
 }
 
-Solution Solve(const Level& level, Heading incoming)
+namespace {
+
+// Every position reachable from the start, with the presses between them;
+// `keys` becomes a shortest way to the goal if there is one.
+std::vector<Found> Search(const Level& level, Heading incoming, std::optional<std::string>& keys)
 {
     GameState state = StartState(level, incoming);
 
@@ -147,7 +153,6 @@ Solution Solve(const Level& level, Heading incoming)
     found.push_back(Found{space.Of(state)});
     seen[found.front().Position] = 0;
 
-    Solution solution;
     // Breadth first: positions are taken in the order of their distance, so
     // the first press that completes the level ends a shortest way.
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -158,12 +163,12 @@ Solution Solve(const Level& level, Heading incoming)
             }
             if (OnGoal(state)) {
                 found[i].Next[k] = Completed;
-                if (!solution.Keys) {
-                    solution.Keys = KeysTo(found, static_cast<std::int32_t>(i)) + Letters[k];
+                if (!keys) {
+                    keys = KeysTo(found, static_cast<std::int32_t>(i)) + Letters[k];
                 }
                 continue;
             }
-            const std::size_t position = space.Of(state);
+            const std::uint32_t position = space.Of(state);
             if (position == found[i].Position) {
                 continue;
             }
@@ -174,6 +179,15 @@ Solution Solve(const Level& level, Heading incoming)
             found[i].Next[k] = seen[position];
         }
     }
+    return found;
+}
+
+}  // namespace
+
+Solution Solve(const Level& level, Heading incoming)
+{
+    Solution solution;
+    const std::vector<Found> found = Search(level, incoming, solution.Keys);
     solution.Reachable = found.size();
     solution.Traps = CountTraps(found);
     return solution;
