@@ -2,6 +2,7 @@
 
 #include "Rounding.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -104,10 +105,27 @@ LevelError Fault(LevelProblem problem, std::string message, int line = 0, int co
     return LevelError{problem, line, column, std::move(message)};
 }
 
-std::string Shown(int c)
+// The character at the start of `bytes` as a level author sees it: quoted
+// when printable, a whole UTF-8 character included, else its byte in hex.
+std::string Shown(std::string_view bytes)
 {
+    const int c = static_cast<unsigned char>(bytes.front());
     if (c >= 0x20 && c < 0x7F) {
         return std::string("'") + static_cast<char>(c) + "'";
+    }
+    // The lead byte of a UTF-8 character tells how many bytes it has.
+    std::size_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+    }
+    if (length > 0 && bytes.size() >= length &&
+        std::all_of(bytes.begin() + 1, bytes.begin() + static_cast<std::ptrdiff_t>(length),
+                    [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; })) {
+        return "'" + std::string(bytes.substr(0, length)) + "'";
     }
     static constexpr char Hex[] = "0123456789abcdef";
     return std::string("byte 0x") + Hex[(c >> 4) & 0xF] + Hex[c & 0xF];
@@ -285,7 +303,8 @@ std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
                          std::to_string(needed) + " cells; the line ends",
                      in.Line(), in.Column());
     }
-    return Fault(LevelProblem::NotADigit, Shown(c) + " is not a digit", in.Line(), in.Column());
+    return Fault(LevelProblem::NotADigit, Shown(in.Available()) + " is not a digit", in.Line(),
+                 in.Column());
 }
 
 std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, double boardSize,

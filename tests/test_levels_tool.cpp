@@ -1,0 +1,311 @@
+// The level tool's commands: what check says about broken files, the
+// board that show prints, the output of solve, and wrong usage.
+#include "LevelTool.h"
+
+#include "support/LevelFolder.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <sstream>
+
+using namespace vrangsti;
+using namespace vrangsti::levels;
+using vrangsti::testing::LevelFolder;
+
+namespace {
+
+struct Run {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+Run RunTool(const QStringList& arguments)
+{
+    std::vector<std::string> args;
+    for (const QString& argument : arguments) {
+        args.push_back(argument.toStdString());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    Run run;
+    run.Status = RunLevelTool(args, out, err);
+    run.Out = QString::fromStdString(out.str());
+    run.Err = QString::fromStdString(err.str());
+    return run;
+}
+
+QString FilePath(const LevelFolder& folder, int number)
+{
+    return QString::fromStdString(folder.File(number).string());
+}
+
+}  // namespace
+
+class LevelToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void check_data();
+    void check();
+    void checkOfSeveralFilesFailsWhenOneFails();
+    void checkOfMissingFile();
+    void showDrawsEveryCellValue();
+    void solvePrintsTheWay();
+    void solveWithIncomingHeading();
+    void solveWithoutAWay();
+    void solveAndShowOfABrokenFile();
+    void usage_data();
+    void usage();
+    void executableExitStatus();
+};
+
+void LevelToolTest::check_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ok") << QByteArray("3,2,2\n111121111\n")
+                        << "ok, 3 x 3, start column 2, row 2, heading 0,-1 ↑";
+    QTest::newRow("ok diagonal") << QByteArray("3,1,3\n111101811\n")
+                                 << "ok, 3 x 3, start column 1, row 3, heading 1,1 ↘";
+    QTest::newRow("start on 9") << QByteArray("3,1,1\n911101111\n")
+                                << "ok, 3 x 3, start column 1, row 1, heading brought from the level before "
+                                   "(the start cell holds 9)";
+    QTest::newRow("start on goal") << QByteArray("3,2,2\n111101111\n")
+                                   << "ok, 3 x 3, start column 2, row 2, heading brought from the level "
+                                      "before (the start cell is the goal)";
+    QTest::newRow("start column 2.5 is 2")
+        << QByteArray("3,2.5,1\n121101111\n") << "ok, 3 x 3, start column 2, row 1, heading 0,-1 ↑";
+    QTest::newRow("numbers on lines of their own")
+        << QByteArray("3\n1\n1\n411101111\n") << "ok, 3 x 3, start column 1, row 1, heading -1,0 ←";
+
+    QTest::newRow("letter") << QByteArray("3,1,1\n12x456789\n") << "line 2, column 3: 'x' is not a digit";
+    QTest::newRow("blank") << QByteArray("3,1,1\n12 456789\n") << "line 2, column 3: ' ' is not a digit";
+    QTest::newRow("tab") << QByteArray("3,1,1\n12\t456789\n") << "line 2, column 3: byte 0x09 is not a digit";
+    QTest::newRow("UTF-8 letter") << QByteArray("3,1,1\n12ø456789\n")
+                                  << "line 2, column 3: 'ø' is not a digit";
+    // Octal, as a hex escape would take the digits after it.
+    QTest::newRow("stray UTF-8 byte")
+        << QByteArray("3,1,1\n12\270456789\n") << "line 2, column 3: byte 0xb8 is not a digit";
+    QTest::newRow("board one short") << QByteArray("3,1,1\n12345678\n")
+                                     << "line 2, column 9: the board has 8 of its 9 cells; the line ends";
+    QTest::newRow("board in rows") << QByteArray("3,1,1\n123\n456\n789\n")
+                                   << "line 2, column 4: the board has 3 of its 9 cells; the line ends";
+    QTest::newRow("empty line before board")
+        << QByteArray("3,1,1\n\n123456789\n")
+        << "line 2, column 1: the board has 0 of its 9 cells; the line ends";
+    QTest::newRow("no board") << QByteArray("3,1,1\n") << "line 2, column 1: the file ends before the board";
+    QTest::newRow("no start row") << QByteArray("3,1\n")
+                                  << "line 2, column 1: the file ends before the start row";
+    QTest::newRow("empty file") << QByteArray("") << "line 1, column 1: the file ends before the board size";
+    QTest::newRow("row not a number")
+        << QByteArray("3,1,a\n123456789\n") << "line 1, column 5: the start row 'a' is not a number";
+    QTest::newRow("empty column") << QByteArray("3,,1\n123456789\n")
+                                  << "line 1, column 3: the start column is empty";
+    QTest::newRow("size 0") << QByteArray("0,1,1\n1\n") << "line 1, column 1: the board size 0 is below 1";
+    QTest::newRow("size 2.5") << QByteArray("2.5,1,1\n1111\n")
+                              << "line 1, column 1: the board size 2.5 is not a whole number";
+    QTest::newRow("column outside") << QByteArray("3,4,1\n123456789\n")
+                                    << "line 1, column 3: the start column 4 lies outside the board (1 to 3)";
+    QTest::newRow("row 0") << QByteArray("3,1,0\n123456789\n")
+                           << "line 1, column 5: the start row 0 lies outside the board (1 to 3)";
+    QTest::newRow("row too large")
+        << QByteArray("3,1,40000\n123456789\n")
+        << "line 1, column 5: the start row 40000 does not fit a 16-bit whole number";
+}
+
+void LevelToolTest::check()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+
+    const LevelFolder folder;
+    folder.Write(1, std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
+    const QString path = FilePath(folder, 1);
+    const Run run = RunTool({"check", path});
+    QCOMPARE(run.Out, path + ": " + expected + "\n");
+    QCOMPARE(run.Status, expected.startsWith("ok,") ? ExitOk : ExitFailed);
+    QCOMPARE(run.Err, QString());
+}
+
+void LevelToolTest::checkOfSeveralFilesFailsWhenOneFails()
+{
+    const LevelFolder folder;
+    folder.Write(1, "3,1,1\n111101111\n");
+    folder.Write(2, "3,1,1\n1111x1111\n");
+    folder.Write(3, "3,3,3\n111101112\n");
+    const Run run = RunTool({"check", FilePath(folder, 1), FilePath(folder, 2), FilePath(folder, 3)});
+    QCOMPARE(run.Status, ExitFailed);
+    const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].endsWith(": ok, 3 x 3, start column 1, row 1, heading 1,0 →"));
+    QVERIFY(lines[1].endsWith(": line 2, column 5: 'x' is not a digit"));
+    QVERIFY(lines[2].endsWith(": ok, 3 x 3, start column 3, row 3, heading 0,-1 ↑"));
+}
+
+void LevelToolTest::checkOfMissingFile()
+{
+    const LevelFolder folder;
+    const QString path = FilePath(folder, 7);
+    const Run run = RunTool({"check", path});
+    QCOMPARE(run.Status, ExitFailed);
+    QCOMPARE(run.Out, path + ": there is no file " + path + "\n");
+
+    const Run directory = RunTool({"check", QString::fromStdString(folder.Path().string())});
+    QCOMPARE(directory.Status, ExitFailed);
+    QVERIFY2(directory.Out.endsWith(" is not a regular file\n"), qPrintable(directory.Out));
+}
+
+void LevelToolTest::showDrawsEveryCellValue()
+{
+    const LevelFolder folder;
+    folder.Write(1, "4,2,1\n1234567809111111\n");
+    const QString path = FilePath(folder, 1);
+    const Run run = RunTool({"show", path});
+    QCOMPARE(run.Status, ExitOk);
+    QCOMPARE(run.Out, path +
+                          ": 4 x 4, start column 2, row 1, heading 0,-1 ↑\n"
+                          " → [↑] ↓  ←\n"
+                          " ↖  ↗  ↙  ↘\n"
+                          " ●  ·  →  →\n"
+                          " →  →  →  →\n");
+}
+
+void LevelToolTest::solvePrintsTheWay()
+{
+    const LevelFolder folder;
+    folder.Write(1, "3,1,1\n399109999\n");
+    folder.Write(2, "3,2,2\n999909999\n");
+    const Run run = RunTool({"solve", FilePath(folder, 1)});
+    QCOMPARE(run.Status, ExitOk);
+    QCOMPARE(run.Out, FilePath(folder, 1) + ": 3 presses: CEC\nreachable positions: 4, traps: 1\n");
+
+    const Run one = RunTool({"solve", FilePath(folder, 2)});
+    QCOMPARE(one.Status, ExitOk);
+    QCOMPARE(one.Out, FilePath(folder, 2) + ": 1 press: E\nreachable positions: 1, traps: 0\n");
+}
+
+void LevelToolTest::solveWithIncomingHeading()
+{
+    const LevelFolder folder;
+    // The start cell holds 9: only the heading brought along can move.
+    folder.Write(1, "3,1,1\n999909999\n");
+    const QString path = FilePath(folder, 1);
+    QCOMPARE(RunTool({"solve", path}).Status, ExitFailed);
+    const Run diagonal = RunTool({"solve", path, "--heading", "1,1"});
+    QCOMPARE(diagonal.Status, ExitOk);
+    QCOMPARE(diagonal.Out, path + ": 1 press: C\nreachable positions: 1, traps: 0\n");
+    // The option may come first, and +1 is 1.
+    QCOMPARE(RunTool({"solve", "--heading", "+1,+1", path}).Out, diagonal.Out);
+    QCOMPARE(RunTool({"solve", path, "--heading", "1,0"}).Status, ExitFailed);
+}
+
+void LevelToolTest::solveWithoutAWay()
+{
+    const LevelFolder folder;
+    folder.Write(1, "3,1,1\n113203244\n");
+    const Run run = RunTool({"solve", FilePath(folder, 1)});
+    QCOMPARE(run.Status, ExitFailed);
+    QCOMPARE(run.Out,
+             FilePath(folder, 1) + ": no way leads to the goal\nreachable positions: 12, traps: 12\n");
+}
+
+void LevelToolTest::solveAndShowOfABrokenFile()
+{
+    const LevelFolder folder;
+    folder.Write(1, "3,1,1\n1234\n");
+    const QString path = FilePath(folder, 1);
+    for (const QString command : {"solve", "show"}) {
+        const Run run = RunTool({command, path});
+        QCOMPARE(run.Status, ExitFailed);
+        QCOMPARE(run.Out, QString());
+        QCOMPARE(run.Err, path + ": line 2, column 5: the board has 4 of its 9 cells; the line ends\n");
+    }
+}
+
+void LevelToolTest::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");  // first line of standard error
+
+    QTest::newRow("nothing") << QStringList{} << ExitUsage << "vrangsti-levels: no command given";
+    QTest::newRow("unknown command") << QStringList{"play", "Level1.dat"} << ExitUsage
+                                     << "vrangsti-levels: unknown command 'play'";
+    QTest::newRow("check without file")
+        << QStringList{"check"} << ExitUsage << "vrangsti-levels: check needs at least one level file";
+    QTest::newRow("solve without file")
+        << QStringList{"solve"} << ExitUsage << "vrangsti-levels: solve takes exactly one level file";
+    QTest::newRow("solve of two files") << QStringList{"solve", "a.dat", "b.dat"} << ExitUsage
+                                        << "vrangsti-levels: solve takes exactly one level file";
+    QTest::newRow("show of two files") << QStringList{"show", "a.dat", "b.dat"} << ExitUsage
+                                       << "vrangsti-levels: show takes exactly one level file";
+    QTest::newRow("heading without value") << QStringList{"solve", "a.dat", "--heading"} << ExitUsage
+                                           << "vrangsti-levels: --heading needs a value DX,DY";
+    QTest::newRow("heading of 2")
+        << QStringList{"solve", "a.dat", "--heading", "2,0"} << ExitUsage
+        << "vrangsti-levels: the heading '2,0' is not DX,DY with each of them -1, 0 or 1";
+    QTest::newRow("heading of one number")
+        << QStringList{"solve", "a.dat", "--heading", "1"} << ExitUsage
+        << "vrangsti-levels: the heading '1' is not DX,DY with each of them "
+           "-1, 0 or 1";
+    QTest::newRow("heading for check") << QStringList{"check", "--heading", "1,0", "a.dat"} << ExitUsage
+                                       << "vrangsti-levels: unknown option '--heading' for check";
+    QTest::newRow("unknown option") << QStringList{"show", "-v", "a.dat"} << ExitUsage
+                                    << "vrangsti-levels: unknown option '-v' for show";
+    QTest::newRow("help") << QStringList{"--help"} << ExitOk << "";
+    QTest::newRow("help of a command") << QStringList{"solve", "a.dat", "-h"} << ExitOk << "";
+}
+
+void LevelToolTest::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    const Run run = RunTool(arguments);
+    QCOMPARE(run.Status, status);
+    if (status == ExitUsage) {
+        QCOMPARE(run.Out, QString());
+        QCOMPARE(run.Err, message + "\nTry 'vrangsti-levels --help'.\n");
+    } else {
+        QCOMPARE(run.Err, QString());
+        QVERIFY(run.Out.startsWith("Usage: vrangsti-levels COMMAND"));
+        for (const char* command :
+             {"check FILE...", "solve FILE [--heading DX,DY]", "show FILE", "table FILE..."}) {
+            QVERIFY2(run.Out.contains(command), command);
+        }
+    }
+}
+
+// The built program hands its arguments, output and exit status through.
+void LevelToolTest::executableExitStatus()
+{
+    const LevelFolder folder;
+    folder.Write(1, "3,1,1\n1x\n");
+    folder.Write(2, "3,1,2\n999109999\n");
+    const auto status = [](const QStringList& arguments, QString* out = nullptr) {
+        QProcess tool;
+        tool.start(VRANGSTI_LEVEL_TOOL, arguments);
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        if (out != nullptr) {
+            *out = QString::fromUtf8(tool.readAllStandardOutput());
+        }
+        return tool.exitCode();
+    };
+    QString out;
+    QCOMPARE(status({"check", FilePath(folder, 1)}, &out), ExitFailed);
+    QCOMPARE(out, FilePath(folder, 1) + ": line 2, column 2: 'x' is not a digit\n");
+    QCOMPARE(status({"solve", FilePath(folder, 2)}, &out), ExitOk);
+    QCOMPARE(out, FilePath(folder, 2) + ": 1 press: C\nreachable positions: 1, traps: 0\n");
+    QCOMPARE(status({}), ExitUsage);
+    QCOMPARE(status({"--help"}), ExitOk);
+}
+
+QTEST_APPLESS_MAIN(LevelToolTest)
+#include "test_levels_tool.moc"
