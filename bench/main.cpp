@@ -9,12 +9,16 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 // The console output as usual, and the times kept by name for the ratios.
 // With repetitions the medians are taken.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& reports) override
     {
         ConsoleReporter::ReportRuns(reports);
@@ -77,7 +81,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication application(argc, argv);
-    RatioReporter reporter;
+    // Colours only on a terminal, so that the output of a script reads plain.
+    RatioReporter reporter(::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                                                          : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
