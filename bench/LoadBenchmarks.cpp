@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,26 @@ void BM_ReadFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// What holding a new board costs beyond the file: a board of n x n 16-bit
+// cells made anew and every byte of it written at the speed of memset,
+// while the last one is still held, as a load does.
+void BM_StoreCells(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    CellGrid held(n, CellGrid::Unfilled{});
+    for (auto _ : state) {
+        CellGrid cells(n, CellGrid::Unfilled{});
+        std::memset(cells.Data(), 1, static_cast<std::size_t>(n) * n * sizeof(std::int16_t));
+        benchmark::DoNotOptimize(cells.Data());
+        held = std::move(cells);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(n) * n * 2);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadLevel)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFile)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreCells)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace vrangsti::bench

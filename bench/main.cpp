@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -36,31 +37,40 @@ public:
 
     void PrintRatios() const
     {
+        // Measured against the sum of the limits named.
         struct Target {
             const char* Measured;
-            const char* Limit;
-            double Most;
+            std::vector<const char*> Limits;
+            double Most;  // 0: shown, with no target
         };
-        static constexpr Target Targets[] = {
-            {"BM_Tegn/5", "BM_PlainCopy/5", 0.0},
-            {"BM_Tegn/20", "BM_PlainCopy/20", 2.0},
-            {"BM_Tegn/100", "BM_PlainCopy/100", 2.0},
-            {"BM_LoadLevel/100", "BM_ReadFile/100", 0.0},
-            {"BM_LoadLevel/2000", "BM_ReadFile/2000", 2.5},
+        const Target targets[] = {
+            {"BM_Tegn/5", {"BM_PlainCopy/5"}, 0.0},
+            {"BM_Tegn/20", {"BM_PlainCopy/20"}, 2.0},
+            {"BM_Tegn/100", {"BM_PlainCopy/100"}, 2.0},
+            {"BM_LoadLevel/100", {"BM_ReadFile/100"}, 0.0},
+            {"BM_LoadLevel/2000", {"BM_ReadFile/2000"}, 2.5},
+            {"BM_StoreCells/2000", {"BM_ReadFile/2000"}, 0.0},
+            {"BM_LoadLevel/2000", {"BM_ReadFile/2000", "BM_StoreCells/2000"}, 0.0},
         };
-        std::printf("\n%-20s %-20s %8s %8s\n", "Measured", "Limit", "Ratio", "Target");
-        for (const Target& target : Targets) {
+        std::printf("\n%-20s %-38s %7s %8s\n", "Measured", "Limit", "Ratio", "Target");
+        for (const Target& target : targets) {
             const auto measured = nanoseconds_.find(target.Measured);
-            const auto limit = nanoseconds_.find(target.Limit);
-            if (measured == nanoseconds_.end() || limit == nanoseconds_.end()) {
+            double limit = 0;
+            std::string names;
+            for (const char* name : target.Limits) {
+                const auto found = nanoseconds_.find(name);
+                limit = found == nanoseconds_.end() || limit < 0 ? -1 : limit + found->second;
+                names += (names.empty() ? "" : " + ") + std::string(name);
+            }
+            if (measured == nanoseconds_.end() || limit <= 0) {
                 continue;
             }
-            const double ratio = measured->second / limit->second;
+            const double ratio = measured->second / limit;
+            std::printf("%-20s %-38s %7.2f", target.Measured, names.c_str(), ratio);
             if (target.Most > 0) {
-                std::printf("%-20s %-20s %8.2f %7s%.1f %s\n", target.Measured, target.Limit, ratio,
-                            "<= ", target.Most, ratio <= target.Most ? "met" : "MISSED");
+                std::printf(" %5s%.1f %s\n", "<= ", target.Most, ratio <= target.Most ? "met" : "MISSED");
             } else {
-                std::printf("%-20s %-20s %8.2f %8s\n", target.Measured, target.Limit, ratio, "-");
+                std::printf(" %8s\n", "-");
             }
         }
     }
