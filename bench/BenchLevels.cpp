@@ -4,8 +4,8 @@ namespace vrangsti::bench {
 
 std::string MixedLevel(int n, int startColumn, int startRow)
 {
-    std::string text = std::to_string(n) + "," + std::to_string(startColumn) + "," +
-                       std::to_string(startRow) + "\r\n";
+    std::string text =
+        std::to_string(n) + "," + std::to_string(startColumn) + "," + std::to_string(startRow) + "\r\n";
     text.reserve(text.size() + static_cast<std::size_t>(n) * n + 2);
     for (int row = 1; row <= n; ++row) {
         for (int column = 1; column <= n; ++column) {

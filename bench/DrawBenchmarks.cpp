@@ -44,15 +44,26 @@ private:
     std::unique_ptr<Form1> form_;
 };
 
-void BM_Tegn(benchmark::State& state)
+// The window for a benchmark on an N x N board, N its argument; none when
+// the level does not load, and the benchmark is then skipped.
+std::unique_ptr<LoadedWindow> WindowFor(benchmark::State& state, bool startAtLeftEdge)
 {
     const int n = static_cast<int>(state.range(0));
-    LoadedWindow window(n, n / 2 + 1, n / 2 + 1);
-    if (!window.Loaded()) {
+    auto window = std::make_unique<LoadedWindow>(n, startAtLeftEdge ? 1 : n / 2 + 1, n / 2 + 1);
+    if (!window->Loaded()) {
         state.SkipWithError("the level does not load");
+        return nullptr;
+    }
+    return window;
+}
+
+void BM_Tegn(benchmark::State& state)
+{
+    const auto window = WindowFor(state, false);
+    if (!window) {
         return;
     }
-    Form1& form = window.Form();
+    Form1& form = window->Form();
     for (auto _ : state) {
         Tegn(form.State(), form);
         benchmark::DoNotOptimize(form.Picture1->Image().constBits());
@@ -65,13 +76,11 @@ void BM_Tegn(benchmark::State& state)
 // stand onto an image of the same size and kind.
 void BM_PlainCopy(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    LoadedWindow window(n, n / 2 + 1, n / 2 + 1);
-    if (!window.Loaded()) {
-        state.SkipWithError("the level does not load");
+    const auto window = WindowFor(state, false);
+    if (!window) {
         return;
     }
-    const QImage& picture = window.Form().Picture1->Image();
+    const QImage& picture = window->Form().Picture1->Image();
     QImage surface(picture.size(), picture.format());
     for (auto _ : state) {
         std::memcpy(surface.bits(), picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()));
@@ -86,13 +95,12 @@ void BM_PlainCopy(benchmark::State& state)
 // outside the timing, so that every timed press is a step.
 void BM_KeyPress(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    LoadedWindow window(n, 1, n / 2);
-    if (!window.Loaded()) {
-        state.SkipWithError("the level does not load");
+    const auto window = WindowFor(state, true);
+    if (!window) {
         return;
     }
-    Form1& form = window.Form();
+    const int n = static_cast<int>(state.range(0));
+    Form1& form = window->Form();
     form.show();
     int steps = 0;
     for (auto _ : state) {

@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Colours only on a terminal, so that the output of a script reads plain.
     RatioReporter reporter(::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
-                                                          : benchmark::ConsoleReporter::OO_Tabular);
+                                                        : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
