@@ -36,34 +36,54 @@ void SizeBoard(GameState& state, BoardSurface& surface)
     surface.SetMainWindowHeight(surface.BoardViewHeight() + WindowHeightOverView);
 }
 
-void Tegn(const GameState& state, BoardSurface& surface)
+BoardPicture::BoardPicture(const GameState& state, float tileHeight)
+    : state_(state),
+      size_(static_cast<int>(state.BoardSize)),
+      tileWidth_(state.TileWidth),
+      tileHeight_(tileHeight)
 {
-    surface.Clear();
-    surface.SetFillSolid(Red);
+}
 
-    const float tileWidth = state.TileWidth;
-    const float tileHeight = surface.TileStripHeight();
+bool BoardPicture::HasMarker() const
+{
+    return MarkerColumn() >= 1 && MarkerColumn() <= size_ && MarkerRow() >= 1 && MarkerRow() <= size_;
+}
+
+MarkerCircle BoardPicture::Marker() const
+{
+    // Centred across the cell, its lowest point on the cell's bottom edge;
+    // the half of the tile width is not rounded.
+    const int i = MarkerColumn();
+    const int j = MarkerRow();
+    return {static_cast<float>((i - 1) * tileWidth_ + tileWidth_ / 2.0F),
+            static_cast<float>((j - 1) * tileHeight_ + (tileHeight_ - MarkerRadius)), MarkerRadius,
+            Black};
+}
+
+void BoardSurface::DrawBoard(const BoardPicture& picture)
+{
+    Clear();
+    SetFillSolid(picture.Fill());
     // Column by column from the left, each from the top down, and the marker
     // right after the tile of its own cell: the tile of the cell below then
     // covers what the marker sets on that cell's top row.
-    for (int i = 1; i <= state.BoardSize; ++i) {
-        for (int j = 1; j <= state.BoardSize; ++j) {
-            const std::int16_t v = state.Cells(i, j);
-            if (v != GoalCell) {
-                const TwipsRect source{static_cast<float>((v - 1) * state.TileWidth), 0.0F, tileWidth,
-                                       tileHeight};
-                const TwipsRect destination{static_cast<float>((i - 1) * tileWidth),
-                                            static_cast<float>((j - 1) * tileHeight), tileWidth,
-                                            tileHeight};
-                surface.CopyTile(destination, source);
+    for (int i = 1; i <= picture.Size(); ++i) {
+        for (int j = 1; j <= picture.Size(); ++j) {
+            if (picture.HasTile(i, j)) {
+                CopyTile(picture.Destination(i, j), picture.Source(i, j));
             }
-            if (i == state.PlayerX && j == state.PlayerY) {
-                const float centreX = static_cast<float>((i - 1) * tileWidth + tileWidth / 2.0F);
-                const float centreY = static_cast<float>((j - 1) * tileHeight + (tileHeight - MarkerRadius));
-                surface.Circle(centreX, centreY, MarkerRadius, Black);
+            if (i == picture.MarkerColumn() && j == picture.MarkerRow()) {
+                const MarkerCircle marker = picture.Marker();
+                Circle(marker.CentreX, marker.CentreY, marker.Radius, marker.Outline);
             }
         }
     }
+}
+
+void Tegn(const GameState& state, BoardSurface& surface)
+{
+    // The tile height is read from the strip's holder at each drawing.
+    surface.DrawBoard(BoardPicture(state, surface.TileStripHeight()));
 }
 
 }  // namespace vrangsti

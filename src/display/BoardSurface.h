@@ -8,6 +8,8 @@
 
 namespace vrangsti {
 
+class BoardPicture;
+
 struct Rgb {
     std::uint8_t Red = 0;
     std::uint8_t Green = 0;
@@ -52,6 +54,12 @@ public:
     // pixels, nothing scaled.
     virtual void CopyTile(const TwipsRect& destination, const TwipsRect& source) = 0;
     virtual void Circle(float centreX, float centreY, float radius, Rgb outline) = 0;
+
+    // One whole drawing of the board. By default it is drawn step by step
+    // through the four calls above, in the order that the picture depends
+    // on; a surface may draw it another way as long as every pixel comes
+    // out the same.
+    virtual void DrawBoard(const BoardPicture& picture);
 };
 
 }  // namespace vrangsti

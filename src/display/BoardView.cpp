@@ -15,6 +15,17 @@ namespace {
 // The view's frame: a plain line one device pixel wide on each side.
 constexpr int FramePixels = 1;
 
+// Copies `count` pixels. A whole tile row, by far the most common, is a
+// copy of known length that the compiler does without a call.
+inline void CopyPixels(uchar* to, const uchar* from, int count)
+{
+    if (count == TilePixelWidth) {
+        std::memcpy(to, from, TilePixelWidth * 4);
+    } else {
+        std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
+    }
+}
+
 }  // namespace
 
 BoardView::BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale)
@@ -62,6 +73,50 @@ QPoint BoardView::DevicePoint(float leftTwips, float topTwips) const
     return {scale_.DevicePixelsX(leftTwips), scale_.DevicePixelsY(topTwips)};
 }
 
+QRect BoardView::MarkerBox(const MarkerCircle& marker) const
+{
+    // Every pixel that the circle with its outline may set, and a little
+    // more.
+    constexpr int Margin = 2;
+    const double x = marker.CentreX / scale_.TwipsPerPixelX;
+    const double y = marker.CentreY / scale_.TwipsPerPixelY;
+    const double radiusX = marker.Radius / scale_.TwipsPerPixelX;
+    const double radiusY = marker.Radius / scale_.TwipsPerPixelY;
+    return {QPoint(static_cast<int>(std::floor(x - radiusX)) - Margin,
+                   static_cast<int>(std::floor(y - radiusY)) - Margin),
+            QPoint(static_cast<int>(std::ceil(x + radiusX)) + Margin,
+                   static_cast<int>(std::ceil(y + radiusY)) + Margin)};
+}
+
+BoardView::PixelCopy BoardView::Cut(const QRect& target, QPoint from, const QRect& area) const
+{
+    // Both rectangles lose the same amounts: whatever lies outside the strip
+    // or outside the given area of the image.
+    const QRect origin(from, target.size());
+    const QRect strip = tiles_.Picture().rect();
+    const int left = std::max({0, strip.left() - origin.left(), area.left() - target.left()});
+    const int top = std::max({0, strip.top() - origin.top(), area.top() - target.top()});
+    const int right = std::max({0, origin.right() - strip.right(), target.right() - area.right()});
+    const int bottom = std::max({0, origin.bottom() - strip.bottom(), target.bottom() - area.bottom()});
+    const int width = target.width() - left - right;
+    const int height = target.height() - top - bottom;
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    return {target.topLeft() + QPoint(left, top), from + QPoint(left, top), width, height};
+}
+
+void BoardView::Copy(const PixelCopy& copy)
+{
+    // Row by row: source pixels replace destination pixels, with no scaling
+    // and no smoothing.
+    const QImage& strip = tiles_.Picture();
+    for (int row = 0; row < copy.Height; ++row) {
+        CopyPixels(image_.scanLine(copy.To.y() + row) + copy.To.x() * 4,
+                   strip.constScanLine(copy.From.y() + row) + copy.From.x() * 4, copy.Width);
+    }
+}
+
 void BoardView::Clear()
 {
     image_.fill(Qt::black);
@@ -72,34 +127,9 @@ void BoardView::Clear()
 
 void BoardView::CopyTile(const TwipsRect& destination, const TwipsRect& source)
 {
-    // Plain copy, row by row: source pixels replace destination pixels, with
-    // no scaling and no smoothing. Parts outside either picture are cut off.
-    const QPoint to = DevicePoint(destination.Left, destination.Top);
-    const QPoint from = DevicePoint(source.Left, source.Top);
-    const QImage& strip = tiles_.Picture();
-    int width = scale_.DevicePixelsX(source.Width);
-    int height = scale_.DevicePixelsY(source.Height);
-    QRect target(to, QSize(width, height));
-    QRect origin(from, QSize(width, height));
-    // Clip both rectangles by the same amounts.
-    const QRect stripRect = strip.rect();
-    const QRect imageRect = image_.rect();
-    const int left = std::max({0, stripRect.left() - origin.left(), imageRect.left() - target.left()});
-    const int top = std::max({0, stripRect.top() - origin.top(), imageRect.top() - target.top()});
-    const int right = std::max({0, origin.right() - stripRect.right(), target.right() - imageRect.right()});
-    const int bottom =
-        std::max({0, origin.bottom() - stripRect.bottom(), target.bottom() - imageRect.bottom()});
-    width -= left + right;
-    height -= top + bottom;
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    for (int row = 0; row < height; ++row) {
-        const uchar* in = strip.constScanLine(origin.top() + top + row) + (origin.left() + left) * 4;
-        uchar* out = image_.scanLine(target.top() + top + row) + (target.left() + left) * 4;
-        std::memcpy(out, in, rowBytes);
-    }
+    const QSize size(scale_.DevicePixelsX(source.Width), scale_.DevicePixelsY(source.Height));
+    Copy(Cut(QRect(DevicePoint(destination.Left, destination.Top), size),
+             DevicePoint(source.Left, source.Top), image_.rect()));
 }
 
 void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
@@ -113,6 +143,96 @@ void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
     const double x = centreX / scale_.TwipsPerPixelX;
     const double y = centreY / scale_.TwipsPerPixelY;
     painter.drawEllipse(QPointF(x, y), radius / scale_.TwipsPerPixelX, radius / scale_.TwipsPerPixelY);
+}
+
+void BoardView::DrawBoard(const BoardPicture& picture)
+{
+    const int n = picture.Size();
+    const QSize size(scale_.DevicePixelsX(picture.TileWidth()), scale_.DevicePixelsY(picture.TileHeight()));
+    // Every copy of the drawing in device pixels, cut exactly as CopyTile
+    // cuts it; a goal cell's stays empty.
+    std::vector<int> tops(static_cast<std::size_t>(std::max(n, 0)));
+    for (int j = 1; j <= n; ++j) {
+        tops[j - 1] = scale_.DevicePixelsY(picture.RowTop(j));
+    }
+    cells_.assign(tops.size() * tops.size(), PixelCopy{});
+    for (int i = 1; i <= n; ++i) {
+        const int left = scale_.DevicePixelsX(picture.ColumnLeft(i));
+        for (int j = 1; j <= n; ++j) {
+            if (picture.HasTile(i, j)) {
+                const TwipsRect source = picture.Source(i, j);
+                cells_[static_cast<std::size_t>(j - 1) * n + (i - 1)] =
+                    Cut(QRect(QPoint(left, tops[j - 1]), size), DevicePoint(source.Left, source.Top),
+                        image_.rect());
+            }
+        }
+    }
+
+    // The image row by row from the top, each pixel written once: the black
+    // of the clear where no copy comes, what the copies set on that row,
+    // for each column its tile rows from the top, as the column order has
+    // them. A copy touches no pixel row but its own, so nothing else of the
+    // order can matter.
+    black_.assign(static_cast<std::size_t>(std::max(image_.width(), 0)), QColor(Qt::black).rgb());
+    const QImage& strip = tiles_.Picture();
+    const uchar* stripBits = strip.constBits();
+    const qsizetype stripLine = strip.bytesPerLine();
+    uchar* bits = image_.bits();
+    const qsizetype line = image_.bytesPerLine();
+    const int width = image_.width();
+    const int height = image_.height();
+    int first = 0;  // the tile rows [first, last) cross the pixel row y
+    int last = 0;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * line);
+        while (first < n && tops[first] + size.height() <= y) {
+            ++first;
+        }
+        last = std::max(last, first);
+        while (last < n && tops[last] <= y) {
+            ++last;
+        }
+        int written = 0;  // pixels [0, written) of the row hold their colour
+        for (int i = 0; i < n; ++i) {
+            for (int j = first; j < last; ++j) {
+                const PixelCopy& copy = cells_[static_cast<std::size_t>(j) * n + i];
+                const int offset = y - copy.To.y();
+                if (offset < 0 || offset >= copy.Height) {
+                    continue;
+                }
+                if (copy.To.x() > written) {
+                    std::memcpy(row + written, black_.data(),
+                                static_cast<std::size_t>(copy.To.x() - written) * 4);
+                }
+                CopyPixels(reinterpret_cast<uchar*>(row + copy.To.x()),
+                           stripBits + (copy.From.y() + offset) * stripLine + copy.From.x() * 4,
+                           copy.Width);
+                written = std::max(written, copy.To.x() + copy.Width);
+            }
+        }
+        if (written < width) {
+            std::memcpy(row + written, black_.data(), static_cast<std::size_t>(width - written) * 4);
+        }
+    }
+    update();
+
+    SetFillSolid(picture.Fill());
+    if (!picture.HasMarker()) {
+        return;
+    }
+    const MarkerCircle marker = picture.Marker();
+    Circle(marker.CentreX, marker.CentreY, marker.Radius, marker.Outline);
+    // The tiles copied after the marker cover what it set on them: copied
+    // again, in their order, where the marker lies.
+    const QRect box = MarkerBox(marker) & image_.rect();
+    for (int i = picture.MarkerColumn(); i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            const PixelCopy& copy = cells_[static_cast<std::size_t>(j - 1) * n + (i - 1)];
+            if (picture.DrawnAfterMarker(i, j) && copy.Width > 0) {
+                Copy(Cut(QRect(copy.To, QSize(copy.Width, copy.Height)), copy.From, box));
+            }
+        }
+    }
 }
 
 void BoardView::paintEvent(QPaintEvent* /*event*/)

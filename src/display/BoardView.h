@@ -2,6 +2,7 @@
 // retained image and repaints from it, never by drawing the board again.
 #pragma once
 
+#include "BoardDisplay.h"
 #include "BoardSurface.h"
 #include "TileStrip.h"
 #include "ui/Platform.h"
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace vrangsti {
 
@@ -30,6 +32,9 @@ public:
     void SetFillSolid(Rgb colour) { fill_ = QColor(colour.Red, colour.Green, colour.Blue); }
     void CopyTile(const TwipsRect& destination, const TwipsRect& source);
     void Circle(float centreX, float centreY, float radius, Rgb outline);
+    // The whole board in one pass over the image, pixel for pixel what the
+    // steps above give one after the other.
+    void DrawBoard(const BoardPicture& picture);
 
     // The drawing area as it stands, in device pixels, without the frame.
     const QImage& Image() const { return image_; }
@@ -45,6 +50,17 @@ protected:
 private:
     void Resize();
     QPoint DevicePoint(float leftTwips, float topTwips) const;
+    QRect MarkerBox(const MarkerCircle& marker) const;
+
+    // A plain copy in device pixels, already cut to both pictures.
+    struct PixelCopy {
+        QPoint To;
+        QPoint From;
+        int Width = 0;
+        int Height = 0;
+    };
+    PixelCopy Cut(const QRect& target, QPoint from, const QRect& area) const;
+    void Copy(const PixelCopy& copy);
 
     const TileStrip& tiles_;
     ScreenScale scale_;
@@ -52,6 +68,8 @@ private:
     float heightTwips_ = 0;
     QColor fill_ = Qt::black;
     QImage image_;
+    std::vector<PixelCopy> cells_;  // the copies of one drawing, row by row
+    std::vector<QRgb> black_;       // one row of the cleared image
 };
 
 }  // namespace vrangsti

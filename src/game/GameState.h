@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vrangsti {
@@ -17,12 +19,40 @@ struct Heading {
     float StepX = 0.0F;  // -1 left, +1 right
 };
 
+// Hands out memory for cells without writing anything into it unless a
+// value is given, so that a board read from a file is written only once.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <typename U>
+    explicit UnfilledAllocator(const UnfilledAllocator<U>& /*other*/) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* place, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
 // The square board. Cells(column, row) with both counted from 1, column 1 at
 // the left, row 1 at the top. Held row by row, the order of the level file.
 class CellGrid {
 public:
     CellGrid() = default;
     explicit CellGrid(int size) : size_(size), values_(static_cast<std::size_t>(size) * size, 0) {}
+    // A board whose every cell the caller sets before it is read.
+    struct Unfilled {};
+    CellGrid(int size, Unfilled /*tag*/) : size_(size), values_(static_cast<std::size_t>(size) * size) {}
 
     int Size() const { return size_; }
     bool Empty() const { return values_.empty(); }
@@ -42,7 +72,7 @@ private:
     }
 
     int size_ = 0;
-    std::vector<std::int16_t> values_;
+    std::vector<std::int16_t, UnfilledAllocator<std::int16_t>> values_;
 };
 
 struct GameState {

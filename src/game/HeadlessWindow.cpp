@@ -40,6 +40,18 @@ void HeadlessWindow::Circle(float centreX, float centreY, float radius, Rgb outl
     }
 }
 
+void HeadlessWindow::DrawBoard(const BoardPicture& picture)
+{
+    if (recordDrawing_) {
+        BoardSurface::DrawBoard(picture);
+        return;
+    }
+    // Not even the steps are gone through: a long run or a benchmark asks
+    // only that the board was drawn.
+    ++drawCount_;
+    lastDrawing_.clear();
+}
+
 void HeadlessWindow::ShowMessage(std::string_view text, std::string_view title)
 {
     messages_.push_back(Message{std::string(text), std::string(title)});

@@ -61,6 +61,7 @@ public:
     void SetFillSolid(Rgb colour) override;
     void CopyTile(const TwipsRect& destination, const TwipsRect& source) override;
     void Circle(float centreX, float centreY, float radius, Rgb outline) override;
+    void DrawBoard(const BoardPicture& picture) override;
 
     void ShowMessage(std::string_view text, std::string_view title) override;
     void EndProgram() override { ended_ = true; }

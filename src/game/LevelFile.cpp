@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace vrangsti {
@@ -91,7 +92,7 @@ private:
     }
 
     ByteSource& source_;
-    std::array<char, 1 << 16> buffer_{};
+    std::array<char, 1 << 16> buffer_;  // filled by the source before any use
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool failed_ = false;
@@ -257,6 +258,26 @@ std::optional<LevelError> CheckBoardSize(const Field& field, int line, int colum
     return std::nullopt;
 }
 
+// Converts one block of board characters to cell values; false when the
+// block holds a character that is no digit, and then `out` holds no
+// meaning. The fixed length and the local copies let the compiler do the
+// whole block in a few vector instructions.
+constexpr std::size_t DigitBlock = 32;
+bool ConvertDigits(const char* bytes, std::int16_t* out)
+{
+    unsigned char in[DigitBlock];
+    std::memcpy(in, bytes, DigitBlock);
+    std::int16_t values[DigitBlock];
+    unsigned char bad = 0;
+    for (std::size_t k = 0; k < DigitBlock; ++k) {
+        const auto digit = static_cast<unsigned char>(in[k] - '0');
+        bad |= static_cast<unsigned char>(digit > 9);
+        values[k] = digit;
+    }
+    std::memcpy(out, values, sizeof values);
+    return bad == 0;
+}
+
 // The first n x n characters of the rest of the line, as digits, row by row.
 // Reads no further than that; the rest of the line and the file are ignored.
 std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
@@ -273,25 +294,21 @@ std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
             break;
         }
         const std::size_t count = std::min(bytes.size(), needed - filled);
-        // Convert first and look for a stray character afterwards: the plain
-        // loop is what the compiler can vectorise for large boards.
-        unsigned bad = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned digit = static_cast<unsigned char>(bytes[i]) - unsigned{'0'};
-            bad |= static_cast<unsigned>(digit > 9);
-            out[filled + i] = static_cast<std::int16_t>(digit);
+        // Whole blocks while they hold digits only, then one by one up to
+        // the end or to the first character that is no digit.
+        std::size_t i = 0;
+        while (i + DigitBlock <= count && ConvertDigits(bytes.data() + i, out + filled + i)) {
+            i += DigitBlock;
         }
-        if (bad != 0) {
-            std::size_t i = 0;
-            while (IsDigit(bytes[i])) {
-                ++i;
-            }
-            in.Skip(i);
-            filled += i;
+        while (i < count && IsDigit(bytes[i])) {
+            out[filled + i] = static_cast<std::int16_t>(bytes[i] - '0');
+            ++i;
+        }
+        in.Skip(i);
+        filled += i;
+        if (i < count) {
             break;
         }
-        in.Skip(count);
-        filled += count;
     }
     if (filled == needed) {
         return std::nullopt;
@@ -372,7 +389,9 @@ LevelResult ReadLevel(ByteSource& source)
         return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", in.Line(),
                      in.Column());
     }
-    level.Cells = CellGrid(static_cast<int>(level.BoardSize));
+    // Every cell is written by ReadBoard before the level is given out; a
+    // board that falls short is never seen.
+    level.Cells = CellGrid(static_cast<int>(level.BoardSize), CellGrid::Unfilled{});
     if (auto error = ReadBoard(in, level.Cells)) {
         return std::move(*error);
     }

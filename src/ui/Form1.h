@@ -54,6 +54,7 @@ public:
     {
         Picture1->Circle(centreX, centreY, radius, outline);
     }
+    void DrawBoard(const BoardPicture& picture) override { Picture1->DrawBoard(picture); }
     void ShowMessage(std::string_view text, std::string_view title) override;
     void EndProgram() override { platform_.EndProgram(); }
     std::filesystem::path ProgramDirectory() const override { return platform_.ProgramDirectory; }
