@@ -109,6 +109,7 @@ void InstallPackageTest::contents_data()
     QTest::newRow("game") << InstalledGame;
     QTest::newRow("command") << InstalledCommand;
     QTest::newRow("level 1") << QStringLiteral("lib/vrangsti/Level1.dat");
+    QTest::newRow("level tool") << QStringLiteral("bin/vrangsti-levels");
     QTest::newRow("desktop entry") << DesktopEntry;
     QTest::newRow("metainfo") << Metainfo;
     for (const InstalledIcon& icon : InstalledIcons) {
