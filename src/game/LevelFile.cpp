@@ -2,6 +2,7 @@
 
 #include "Rounding.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -38,6 +39,8 @@ public:
     }
 
     bool AtEnd() { return Peek() == EndOfFile; }
+    // Bytes still to come: what is buffered and what the source holds.
+    std::uint64_t Remaining() const { return (len_ - pos_) + (ended_ ? 0 : source_.Remaining()); }
     bool ReadFailed() const { return failed_; }
     int Line() const { return line_; }
     int Column() const { return column_; }
@@ -63,6 +66,22 @@ public:
             return {};
         }
         return {buffer_.data() + pos_, len_ - pos_};
+    }
+
+    // The first `count` bytes of the file, or all of it when it is shorter,
+    // however the source splits its reads. Only before anything is taken.
+    std::string_view Start(std::size_t count)
+    {
+        while (len_ < count && !failed_ && !ended_) {
+            const std::ptrdiff_t got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
+            if (got <= 0) {
+                failed_ = got < 0;
+                ended_ = true;
+            } else {
+                len_ += static_cast<std::size_t>(got);
+            }
+        }
+        return {buffer_.data(), std::min(len_, count)};
     }
 
     // Moves past `count` bytes of Available() that hold no line end.
@@ -165,7 +184,8 @@ bool IsDecimalNumber(std::string_view text)
 
 // One of the three numbers, from the first character after any blanks up to
 // the next comma, line end or end of file, taking that comma or line end.
-std::variant<double, LevelError> ReadField(LevelReader& in, const char* name)
+// `room` is what is left of the field's length after the blanks before it.
+std::variant<double, LevelError> ReadField(LevelReader& in, const char* name, std::size_t room)
 {
     if (in.AtEnd()) {
         if (in.ReadFailed()) {
@@ -178,7 +198,7 @@ std::variant<double, LevelError> ReadField(LevelReader& in, const char* name)
     const int column = in.Column();
     std::string text;
     for (int c = in.Peek(); c != EndOfFile && c != ',' && c != '\r' && c != '\n'; c = in.Peek()) {
-        if (text.size() == MaxFieldLength) {
+        if (text.size() == room) {
             return Fault(LevelProblem::FieldTooLong,
                          std::string("the ") + name + " is longer than " +
                              std::to_string(MaxFieldLength) + " characters",
@@ -232,12 +252,25 @@ std::optional<LevelError> CheckBoardSize(double size, int line, int column)
     return std::nullopt;
 }
 
-// The first n x n characters of the rest of the line, as digits, row by row.
-// Reads no further than that; the rest of the line and the file are ignored.
-std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
+// Stores the digit values of `bytes` and tells whether all of them were
+// digits. Convert first and look for a stray character afterwards: the plain
+// loop is what the compiler can vectorise for large boards.
+bool StoreDigits(std::string_view bytes, std::int16_t* out)
 {
-    const std::size_t needed = static_cast<std::size_t>(cells.Size()) * cells.Size();
-    std::int16_t* out = cells.Data();
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(bytes[i]) - unsigned{'0'};
+        bad |= static_cast<unsigned>(digit > 9);
+        out[i] = static_cast<std::int16_t>(digit);
+    }
+    return bad == 0;
+}
+
+// The first `needed` characters of the rest of the line, as digits, row by
+// row, into `out`; with no `out` only checked. Reads no further than that;
+// the rest of the line and the file are ignored.
+std::optional<LevelError> ReadBoard(LevelReader& in, std::size_t needed, std::int16_t* out)
+{
     std::size_t filled = 0;
     while (filled < needed) {
         const std::string_view bytes = in.Available();
@@ -247,16 +280,11 @@ std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
             }
             break;
         }
-        const std::size_t count = std::min(bytes.size(), needed - filled);
-        // Convert first and look for a stray character afterwards: the plain
-        // loop is what the compiler can vectorise for large boards.
-        unsigned bad = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned digit = static_cast<unsigned char>(bytes[i]) - unsigned{'0'};
-            bad |= static_cast<unsigned>(digit > 9);
-            out[filled + i] = static_cast<std::int16_t>(digit);
-        }
-        if (bad != 0) {
+        const std::string_view part = bytes.substr(0, needed - filled);
+        const std::size_t count = part.size();
+        const bool allDigits = out != nullptr ? StoreDigits(part, out + filled)
+                                              : std::all_of(part.begin(), part.end(), IsDigit);
+        if (!allDigits) {
             std::size_t i = 0;
             while (IsDigit(bytes[i])) {
                 ++i;
@@ -311,7 +339,7 @@ LevelResult ReadLevel(ByteSource& source)
 {
     LevelReader in(source);
     // A byte order mark, as some editors write one, is no part of the text.
-    if (in.Available().substr(0, 3) == "\xEF\xBB\xBF") {
+    if (in.Start(3) == "\xEF\xBB\xBF") {
         in.Skip(3);
     }
 
@@ -320,12 +348,16 @@ LevelResult ReadLevel(ByteSource& source)
     double values[3] = {};
     static constexpr const char* Names[3] = {"board size", "start column", "start row"};
     for (int i = 0; i < 3; ++i) {
-        while (IsBlank(in.Peek())) {
+        // Blanks before a number count towards its length, so that no run of
+        // them is read without end.
+        std::size_t blanks = 0;
+        while (blanks < MaxFieldLength && IsBlank(in.Peek())) {
             in.Advance();
+            ++blanks;
         }
         placeLine[i] = in.Line();
         placeColumn[i] = in.Column();
-        auto field = ReadField(in, Names[i]);
+        auto field = ReadField(in, Names[i], MaxFieldLength - blanks);
         if (auto* error = std::get_if<LevelError>(&field)) {
             return std::move(*error);
         }
@@ -344,8 +376,18 @@ LevelResult ReadLevel(ByteSource& source)
         return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", in.Line(),
                      in.Column());
     }
-    level.Cells = CellGrid(static_cast<int>(level.BoardSize));
-    if (auto error = ReadBoard(in, level.Cells)) {
+    const int size = static_cast<int>(level.BoardSize);
+    const std::size_t needed = static_cast<std::size_t>(size) * size;
+    if (in.Remaining() < needed) {
+        // The file is too short to hold the board: find the fault in what
+        // it does hold, without allocating a board for it.
+        if (auto error = ReadBoard(in, needed, nullptr)) {
+            return std::move(*error);
+        }
+        return Fault(LevelProblem::Unreadable, "the file grew while it was read");
+    }
+    level.Cells = CellGrid(size);
+    if (auto error = ReadBoard(in, needed, level.Cells.Data())) {
         return std::move(*error);
     }
 
