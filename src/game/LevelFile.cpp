@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace vrangsti {
@@ -39,8 +40,16 @@ public:
     }
 
     bool AtEnd() { return Peek() == EndOfFile; }
-    // Bytes still to come: what is buffered and what the source holds.
-    std::uint64_t Remaining() const { return (len_ - pos_) + (ended_ ? 0 : source_.Remaining()); }
+    // Bytes still to come: what is buffered and what the source holds, the
+    // sum held at the largest value for a source that cannot tell.
+    std::uint64_t Remaining() const
+    {
+        const std::uint64_t buffered = len_ - pos_;
+        const std::uint64_t more = ended_ ? 0 : source_.Remaining();
+        return more > std::numeric_limits<std::uint64_t>::max() - buffered
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : buffered + more;
+    }
     bool ReadFailed() const { return failed_; }
     int Line() const { return line_; }
     int Column() const { return column_; }
