@@ -79,6 +79,27 @@ LevelResult Read(std::string_view bytes)
     return ReadLevel(source);
 }
 
+// Gives the first `good` bytes, then fails as a disk may.
+class FailingSource final : public ByteSource {
+public:
+    FailingSource(std::string_view bytes, std::size_t good) : bytes_(bytes.substr(0, good)) {}
+
+    std::ptrdiff_t Read(char* into, std::size_t most) override
+    {
+        if (bytes_.empty()) {
+            return -1;
+        }
+        MemorySource part(bytes_);
+        const std::ptrdiff_t got = part.Read(into, most);
+        bytes_.remove_prefix(static_cast<std::size_t>(got));
+        return got;
+    }
+    std::uint64_t Remaining() const override { return bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+};
+
 // What a result says, for the failure messages of the checks.
 std::string Said(const LevelResult& result)
 {
@@ -100,6 +121,7 @@ private slots:
     void endlessInputIsReadOnlyAsFarAsNeeded();
     void blanksCountTowardsAFieldsLength();
     void noBoardIsAllocatedForAFileTooShortToHoldIt();
+    void aReadThatFailsFailsTheLoad();
     void splitReadsGiveTheSameResult_data();
     void splitReadsGiveTheSameResult();
     void onlyRegularFilesAreRead_data();
@@ -265,6 +287,25 @@ void HostileLevels::noBoardIsAllocatedForAFileTooShortToHoldIt()
     PiecewiseSource fullSource(fullFile, 1 << 20);
     QVERIFY(std::holds_alternative<Level>(ReadLevel(fullSource)));
     QVERIFY(fullSource.MostHeap() >= beforeFull + BoardBytes);
+}
+
+void HostileLevels::aReadThatFailsFailsTheLoad()
+{
+    // Whatever has been read when the disk fails, the load fails, unless
+    // the board was already whole: nothing after it is ever read.
+    const std::string file = "5\r\n1\r\n3\r\n" + Board(25) + "\r\n";
+    const std::size_t whole = file.size() - 2;
+    for (std::size_t good = 0; good <= file.size(); ++good) {
+        FailingSource source(file, good);
+        const LevelResult result = ReadLevel(source);
+        if (good >= whole) {
+            QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
+        } else {
+            const auto* error = std::get_if<LevelError>(&result);
+            QVERIFY2(error != nullptr && error->Problem == LevelProblem::Unreadable,
+                     (std::to_string(good) + ": " + Said(result)).c_str());
+        }
+    }
 }
 
 void HostileLevels::splitReadsGiveTheSameResult_data()
