@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 
 namespace vrangsti {
@@ -15,8 +16,9 @@ public:
     // Up to `most` bytes into `into`; 0 at the end, -1 when reading failed.
     virtual std::ptrdiff_t Read(char* into, std::size_t most) = 0;
     // How many more bytes reads can give, as far as the source knows now: a
-    // load allocates no board that this says the source cannot hold.
-    virtual std::uint64_t Remaining() const = 0;
+    // load allocates no board that this says the source cannot hold. A
+    // source that cannot tell gives the largest value.
+    virtual std::uint64_t Remaining() const { return std::numeric_limits<std::uint64_t>::max(); }
 };
 
 class MemorySource final : public ByteSource {
