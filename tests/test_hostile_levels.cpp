@@ -304,6 +304,8 @@ void HostileLevels::splitReadsGiveTheSameResult_data()
     QTest::newRow("CR alone") << QByteArray("3\r2\r2\r123456789\r");
     QTest::newRow("blanks around") << QByteArray("  3 ,\t2\t, 2 \n123456789   \n");
     QTest::newRow("a letter late in the board") << QByteArray("3,2,2\r\n1234567x9\r\n");
+    QTest::newRow("a letter of two bytes in the board") << QByteArray("3,2,2\n1234\xC3\xB8" "6789\n");
+    QTest::newRow("a character of three bytes in the board") << QByteArray("3,2,2\n1234\xEF\xBB\xBF" "6789\n");
     QTest::newRow("short board after CR LF") << QByteArray("3,2,2\r\n1234\r\n9\r\n");
 }
 

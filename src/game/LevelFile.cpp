@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -77,20 +78,26 @@ public:
         return {buffer_.data() + pos_, len_ - pos_};
     }
 
-    // The first `count` bytes of the file, or all of it when it is shorter,
-    // however the source splits its reads. Only before anything is taken.
-    std::string_view Start(std::size_t count)
+    // The next `count` bytes (a few), or all that are left when fewer are,
+    // however the source splits its reads: what is buffered moves to the
+    // front and the rest is read up behind it.
+    std::string_view Ahead(std::size_t count)
     {
-        while (len_ < count && !failed_ && !ended_) {
-            const std::ptrdiff_t got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
-            if (got <= 0) {
-                failed_ = got < 0;
-                ended_ = true;
-            } else {
-                len_ += static_cast<std::size_t>(got);
+        if (len_ - pos_ < count) {
+            std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
+            len_ -= pos_;
+            pos_ = 0;
+            while (len_ < count && !failed_ && !ended_) {
+                const std::ptrdiff_t got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
+                if (got <= 0) {
+                    failed_ = got < 0;
+                    ended_ = true;
+                } else {
+                    len_ += static_cast<std::size_t>(got);
+                }
             }
         }
-        return {buffer_.data(), std::min(len_, count)};
+        return {buffer_.data() + pos_, std::min(len_ - pos_, count)};
     }
 
     // Moves past `count` bytes of Available() that hold no line end.
@@ -348,7 +355,7 @@ LevelResult ReadLevel(ByteSource& source)
 {
     LevelReader in(source);
     // A byte order mark, as some editors write one, is no part of the text.
-    if (in.Start(3) == "\xEF\xBB\xBF") {
+    if (in.Ahead(3) == "\xEF\xBB\xBF") {
         in.Skip(3);
     }
 
