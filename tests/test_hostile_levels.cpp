@@ -47,14 +47,21 @@ private:
 };
 
 // Hands out at most `piece` bytes per read, as a pipe or a slow disk may,
-// and notes the largest heap in use seen at any read.
+// and notes the largest heap in use seen at any read. With `failing` set,
+// the read after the last byte fails as a broken disk does.
 class PiecewiseSource final : public ByteSource {
 public:
-    PiecewiseSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    PiecewiseSource(std::string_view bytes, std::size_t piece, bool failing = false)
+        : bytes_(bytes), piece_(piece), failing_(failing)
+    {
+    }
 
     std::ptrdiff_t Read(char* into, std::size_t most) override
     {
         mostHeap_ = std::max(mostHeap_, HeapInUse());
+        if (failing_ && bytes_.empty()) {
+            return -1;
+        }
         const std::size_t count = std::min({most, piece_, bytes_.size()});
         std::copy_n(bytes_.data(), count, into);
         bytes_.remove_prefix(count);
@@ -66,6 +73,7 @@ public:
 private:
     std::string_view bytes_;
     std::size_t piece_;
+    bool failing_;
     std::size_t mostHeap_ = 0;
 };
 
@@ -74,27 +82,6 @@ LevelResult Read(std::string_view bytes)
     MemorySource source(bytes);
     return ReadLevel(source);
 }
-
-// Gives the first `good` bytes, then fails as a disk may.
-class FailingSource final : public ByteSource {
-public:
-    FailingSource(std::string_view bytes, std::size_t good) : bytes_(bytes.substr(0, good)) {}
-
-    std::ptrdiff_t Read(char* into, std::size_t most) override
-    {
-        if (bytes_.empty()) {
-            return -1;
-        }
-        MemorySource part(bytes_);
-        const std::ptrdiff_t got = part.Read(into, most);
-        bytes_.remove_prefix(static_cast<std::size_t>(got));
-        return got;
-    }
-    std::uint64_t Remaining() const override { return bytes_.size(); }
-
-private:
-    std::string_view bytes_;
-};
 
 // What a result says, for the failure messages of the checks.
 std::string Said(const LevelResult& result)
@@ -284,7 +271,7 @@ void HostileLevels::aReadThatFailsFailsTheLoad()
     const std::string file = "5\r\n1\r\n3\r\n" + Board(25) + "\r\n";
     const std::size_t whole = file.size() - 2;
     for (std::size_t good = 0; good <= file.size(); ++good) {
-        FailingSource source(file, good);
+        PiecewiseSource source(std::string_view(file).substr(0, good), file.size(), true);
         const LevelResult result = ReadLevel(source);
         if (good >= whole) {
             QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
