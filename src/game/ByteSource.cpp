@@ -56,4 +56,14 @@ std::ptrdiff_t FileSource::Read(char* into, std::size_t most)
     }
 }
 
+std::uint64_t FileSource::Remaining() const
+{
+    struct stat info {};
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+    if (::fstat(fd_, &info) != 0 || offset < 0 || info.st_size <= offset) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(info.st_size - offset);
+}
+
 }  // namespace vrangsti

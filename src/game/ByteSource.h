@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 
 namespace vrangsti {
@@ -13,12 +15,17 @@ public:
     virtual ~ByteSource() = default;
     // Up to `most` bytes into `into`; 0 at the end, -1 when reading failed.
     virtual std::ptrdiff_t Read(char* into, std::size_t most) = 0;
+    // How many more bytes reads can give, as far as the source knows now: a
+    // load allocates no board that this says the source cannot hold. A
+    // source that cannot tell gives the largest value.
+    virtual std::uint64_t Remaining() const { return std::numeric_limits<std::uint64_t>::max(); }
 };
 
 class MemorySource final : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     std::ptrdiff_t Read(char* into, std::size_t most) override;
+    std::uint64_t Remaining() const override { return bytes_.size(); }
 
 private:
     std::string_view bytes_;
@@ -38,6 +45,8 @@ public:
 
     OpenResult Open(const std::filesystem::path& path);
     std::ptrdiff_t Read(char* into, std::size_t most) override;
+    // The file's size now, less what was read of it.
+    std::uint64_t Remaining() const override;
 
 private:
     int fd_ = -1;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace vrangsti {
@@ -40,6 +41,16 @@ public:
     }
 
     bool AtEnd() { return Peek() == EndOfFile; }
+    // Bytes still to come: what is buffered and what the source holds, the
+    // sum held at the largest value for a source that cannot tell.
+    std::uint64_t Remaining() const
+    {
+        const std::uint64_t buffered = len_ - pos_;
+        const std::uint64_t more = ended_ ? 0 : source_.Remaining();
+        return more > std::numeric_limits<std::uint64_t>::max() - buffered
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : buffered + more;
+    }
     bool ReadFailed() const { return failed_; }
     int Line() const { return line_; }
     int Column() const { return column_; }
@@ -65,6 +76,28 @@ public:
             return {};
         }
         return {buffer_.data() + pos_, len_ - pos_};
+    }
+
+    // The next `count` bytes (a few), or all that are left when fewer are,
+    // however the source splits its reads: what is buffered moves to the
+    // front and the rest is read up behind it.
+    std::string_view Ahead(std::size_t count)
+    {
+        if (len_ - pos_ < count) {
+            std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
+            len_ -= pos_;
+            pos_ = 0;
+            while (len_ < count && !failed_ && !ended_) {
+                const std::ptrdiff_t got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
+                if (got <= 0) {
+                    failed_ = got < 0;
+                    ended_ = true;
+                } else {
+                    len_ += static_cast<std::size_t>(got);
+                }
+            }
+        }
+        return {buffer_.data() + pos_, std::min(len_ - pos_, count)};
     }
 
     // Moves past `count` bytes of Available() that hold no line end.
@@ -182,15 +215,16 @@ bool IsDecimalNumber(std::string_view text)
     return i == text.size();
 }
 
-// One of the three numbers, from the first character after any blanks up to
-// the next comma, line end or end of file, taking that comma or line end.
 // A number as the file gives it: its value, and its text for the messages.
 struct Field {
     double Value = 0.0;
     std::string Text;
 };
 
-std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name)
+// One of the three numbers, from the first character after any blanks up to
+// the next comma, line end or end of file, taking that comma or line end.
+// `room` is what is left of the field's length after the blanks before it.
+std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name, std::size_t room)
 {
     if (in.AtEnd()) {
         if (in.ReadFailed()) {
@@ -203,7 +237,7 @@ std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name)
     const int column = in.Column();
     std::string text;
     for (int c = in.Peek(); c != EndOfFile && c != ',' && c != '\r' && c != '\n'; c = in.Peek()) {
-        if (text.size() == MaxFieldLength) {
+        if (text.size() == room) {
             return Fault(LevelProblem::FieldTooLong,
                          std::string("the ") + name + " is longer than " +
                              std::to_string(MaxFieldLength) + " characters",
@@ -278,12 +312,11 @@ bool ConvertDigits(const char* bytes, std::int16_t* out)
     return bad == 0;
 }
 
-// The first n x n characters of the rest of the line, as digits, row by row.
-// Reads no further than that; the rest of the line and the file are ignored.
-std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
+// The first `needed` characters of the rest of the line, as digits, row by
+// row, into `out`; with no `out` only checked. Reads no further than that;
+// the rest of the line and the file are ignored.
+std::optional<LevelError> ReadBoard(LevelReader& in, std::size_t needed, std::int16_t* out)
 {
-    const std::size_t needed = static_cast<std::size_t>(cells.Size()) * cells.Size();
-    std::int16_t* out = cells.Data();
     std::size_t filled = 0;
     while (filled < needed) {
         const std::string_view bytes = in.Available();
@@ -297,11 +330,15 @@ std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
         // Whole blocks while they hold digits only, then one by one up to
         // the end or to the first character that is no digit.
         std::size_t i = 0;
-        while (i + DigitBlock <= count && ConvertDigits(bytes.data() + i, out + filled + i)) {
-            i += DigitBlock;
+        if (out != nullptr) {
+            while (i + DigitBlock <= count && ConvertDigits(bytes.data() + i, out + filled + i)) {
+                i += DigitBlock;
+            }
         }
         while (i < count && IsDigit(bytes[i])) {
-            out[filled + i] = static_cast<std::int16_t>(bytes[i] - '0');
+            if (out != nullptr) {
+                out[filled + i] = static_cast<std::int16_t>(bytes[i] - '0');
+            }
             ++i;
         }
         in.Skip(i);
@@ -320,7 +357,7 @@ std::optional<LevelError> ReadBoard(LevelReader& in, CellGrid& cells)
                          std::to_string(needed) + " cells; the line ends",
                      in.Line(), in.Column());
     }
-    return Fault(LevelProblem::NotADigit, Shown(in.Available()) + " is not a digit", in.Line(),
+    return Fault(LevelProblem::NotADigit, Shown(in.Ahead(4)) + " is not a digit", in.Line(),
                  in.Column());
 }
 
@@ -354,7 +391,7 @@ LevelResult ReadLevel(ByteSource& source)
 {
     LevelReader in(source);
     // A byte order mark, as some editors write one, is no part of the text.
-    if (in.Available().substr(0, 3) == "\xEF\xBB\xBF") {
+    if (in.Ahead(3) == "\xEF\xBB\xBF") {
         in.Skip(3);
     }
 
@@ -363,14 +400,16 @@ LevelResult ReadLevel(ByteSource& source)
     Field values[3];
     static constexpr const char* Names[3] = {"board size", "start column", "start row"};
     for (int i = 0; i < 3; ++i) {
-        // Blanks before a number count towards the field's length, so that
-        // an endless run of them is refused like any overlong field.
-        for (std::size_t blanks = 0; blanks < MaxFieldLength && IsBlank(in.Peek()); ++blanks) {
+        // Blanks before a number count towards its length, so that no run of
+        // them is read without end.
+        std::size_t blanks = 0;
+        while (blanks < MaxFieldLength && IsBlank(in.Peek())) {
             in.Advance();
+            ++blanks;
         }
         placeLine[i] = in.Line();
         placeColumn[i] = in.Column();
-        auto field = ReadField(in, Names[i]);
+        auto field = ReadField(in, Names[i], MaxFieldLength - blanks);
         if (auto* error = std::get_if<LevelError>(&field)) {
             return std::move(*error);
         }
@@ -389,10 +428,20 @@ LevelResult ReadLevel(ByteSource& source)
         return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", in.Line(),
                      in.Column());
     }
+    const int size = static_cast<int>(level.BoardSize);
+    const std::size_t needed = static_cast<std::size_t>(size) * size;
+    if (in.Remaining() < needed) {
+        // The file is too short to hold the board: find the fault in what
+        // it does hold, without allocating a board for it.
+        if (auto error = ReadBoard(in, needed, nullptr)) {
+            return std::move(*error);
+        }
+        return Fault(LevelProblem::Unreadable, "the file grew while it was read");
+    }
     // Every cell is written by ReadBoard before the level is given out; a
     // board that falls short is never seen.
-    level.Cells = CellGrid(static_cast<int>(level.BoardSize), CellGrid::Unfilled{});
-    if (auto error = ReadBoard(in, level.Cells)) {
+    level.Cells = CellGrid(size, CellGrid::Unfilled{});
+    if (auto error = ReadBoard(in, needed, level.Cells.Data())) {
         return std::move(*error);
     }
 

@@ -1,0 +1,153 @@
+// Arbitrary bytes as a level file: read from memory whole and in small
+// pieces, then loaded by the game as Level1.dat through the headless window,
+// with what every load must guarantee checked on the way.
+#include "game/ByteSource.h"
+#include "game/Game.h"
+#include "game/HeadlessWindow.h"
+#include "game/LevelFile.h"
+#include "game/Moves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace vrangsti;
+
+std::filesystem::path Folder;
+
+void Require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "fuzz-level: %s\n", what);
+        std::abort();
+    }
+}
+
+// Hands out at most `piece` bytes per read, as a pipe or a slow disk may:
+// the reader must give the same result however its input is split.
+class PiecewiseSource final : public ByteSource {
+public:
+    PiecewiseSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    std::ptrdiff_t Read(char* into, std::size_t most) override
+    {
+        MemorySource part(bytes_.substr(0, std::min(most, piece_)));
+        const std::ptrdiff_t got = part.Read(into, most);
+        bytes_.remove_prefix(static_cast<std::size_t>(got));
+        return got;
+    }
+    std::uint64_t Remaining() const override { return bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    std::size_t piece_;
+};
+
+bool SameResult(const LevelResult& a, const LevelResult& b)
+{
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const auto* error = std::get_if<LevelError>(&a)) {
+        const auto& other = std::get<LevelError>(b);
+        return error->Problem == other.Problem && error->Line == other.Line &&
+               error->Column == other.Column && error->Message == other.Message;
+    }
+    const auto& x = std::get<Level>(a);
+    const auto& y = std::get<Level>(b);
+    const std::size_t cells = static_cast<std::size_t>(x.Cells.Size()) * x.Cells.Size();
+    return x.BoardSize == y.BoardSize && x.StartColumn == y.StartColumn && x.StartRow == y.StartRow &&
+           x.Cells.Size() == y.Cells.Size() &&
+           std::equal(x.Cells.Data(), x.Cells.Data() + cells, y.Cells.Data());
+}
+
+// What a successful load guarantees: a whole board size from 1 to the
+// limit, a board of exactly that size holding only cell values, and a start
+// on the board.
+void RequireSound(double boardSize, const CellGrid& cells, int column, int row)
+{
+    Require(boardSize >= 1 && boardSize <= MaxBoardSize && boardSize == std::floor(boardSize),
+            "the board size is no whole number from 1 to the limit");
+    const int n = static_cast<int>(boardSize);
+    Require(cells.Size() == n, "the board does not have the size read");
+    Require(column >= 1 && column <= n && row >= 1 && row <= n, "the start lies outside the board");
+    const std::size_t count = static_cast<std::size_t>(n) * n;
+    for (std::size_t i = 0; i < count; ++i) {
+        Require(cells.Data()[i] >= 0 && cells.Data()[i] <= 9, "a cell holds no cell value");
+    }
+}
+
+void RequireStep(float step)
+{
+    Require(step == -1.0F || step == 0.0F || step == 1.0F, "a heading step is not -1, 0 or +1");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-level-XXXXXX").string();
+    Require(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
+    Folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    MemorySource whole(bytes);
+    const LevelResult result = ReadLevel(whole);
+    if (const auto* level = std::get_if<Level>(&result)) {
+        RequireSound(level->BoardSize, level->Cells, level->StartColumn, level->StartRow);
+    } else {
+        Require(!std::get<LevelError>(result).Message.empty(), "a failed read says nothing");
+    }
+    const std::size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 7;
+    PiecewiseSource pieces(bytes, piece);
+    Require(SameResult(result, ReadLevel(pieces)), "reading in small pieces gives another result");
+
+    {
+        std::ofstream file(Folder / "Level1.dat", std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        Require(static_cast<bool>(file.flush()), "cannot write the level file");
+    }
+    HeadlessWindow window(Folder);
+    window.SetRecordDrawing(false);
+    Game game(window);
+    game.NewGame();
+    const GameState& state = game.State();
+    const bool loaded = std::holds_alternative<Level>(result);
+    Require(window.Ended() == !loaded, "the game and the reader disagree about the file");
+    if (!loaded) {
+        Require(window.Messages().size() == 1 && window.Messages()[0].Text == CompletionText &&
+                    window.Messages()[0].Title == CompletionTitle,
+                "a failed load does not end through the completion message");
+        return 0;
+    }
+    RequireSound(state.BoardSize, state.Cells, state.PlayerX, state.PlayerY);
+    Require(window.Messages().empty() && window.DrawCount() == 1, "a good load is not drawn once");
+
+    // A few presses of Enter and Ctrl, taken from the first bytes: the player
+    // stays on the board until the goal ends the game (there is no level 2).
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 32) && !window.Ended(); ++i) {
+        game.HandleKey(data[i] & 1 ? KeyControl : KeyEnter);
+        if (!window.Ended()) {
+            RequireSound(state.BoardSize, state.Cells, state.PlayerX, state.PlayerY);
+            RequireStep(state.Heading.StepX);
+            RequireStep(state.Heading.StepY);
+        }
+    }
+    return 0;
+}

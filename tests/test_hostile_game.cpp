@@ -1,0 +1,195 @@
+// The real game on a real display, copied into a folder of its own with a
+// hostile Level1.dat beside it: every broken file ends the game through the
+// completion message with little memory, and the odd but well-formed ones
+// open the main window.
+#include "support/LevelFolder.h"
+#include "support/ProcessMemory.h"
+#include "support/XSession.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+
+using vrangsti::testing::LevelFolder;
+using vrangsti::testing::StatusKilobytes;
+using vrangsti::testing::XSession;
+
+namespace {
+
+constexpr long MostMemoryKilobytes = 200 * 1024;
+constexpr std::size_t HundredMegabytes = 100U * 1024U * 1024U;
+
+// `head`, then `count` bytes of `fill`, written a megabyte at a time.
+void WriteLong(const std::filesystem::path& path, const std::string& head, char fill, std::size_t count,
+               const std::string& tail)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << head;
+    const std::string block(1U << 20, fill);
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t part = std::min(left, block.size());
+        file.write(block.data(), static_cast<std::streamsize>(part));
+        left -= part;
+    }
+    file << tail;
+    QVERIFY(file.flush());
+}
+
+// Fills Level1.dat, or puts something that is no file in its place.
+void MakeLevel(const LevelFolder& folder, const QString& kind, const QByteArray& text)
+{
+    const std::filesystem::path path = folder.File(1);
+    if (kind == "file") {
+        folder.Write(1, text.toStdString());
+    } else if (kind == "directory") {
+        std::filesystem::create_directory(path);
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    } else if (kind == "zero") {
+        std::filesystem::create_symlink("/dev/zero", path);
+    } else if (kind == "long line") {
+        WriteLong(path, "", '7', HundredMegabytes, "\n");
+    } else if (kind == "long board line") {
+        WriteLong(path, text.toStdString(), '1', HundredMegabytes, "\n");
+    } else if (kind == "sparse") {
+        // A hundred megabytes of zero bytes that take no room on the disk.
+        folder.Write(1, text.toStdString());
+        std::filesystem::resize_file(path, HundredMegabytes);
+    } else {
+        QFAIL("no such kind of level");
+    }
+}
+
+QByteArray Garbage()
+{
+    QByteArray bytes(4096, '\0');
+    unsigned state = 7;
+    for (char& byte : bytes) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+class HostileGame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void hostileFilesEndTheGame_data();
+    void hostileFilesEndTheGame();
+    void oddButWellFormedFilesOpenTheMainWindow_data();
+    void oddButWellFormedFilesOpenTheMainWindow();
+
+private:
+    // The game copied beside the level, started on the display.
+    std::unique_ptr<QProcess> Start(const LevelFolder& folder);
+
+    std::unique_ptr<XSession> session_;
+};
+
+void HostileGame::initTestCase()
+{
+    session_ = std::make_unique<XSession>();
+    QVERIFY2(session_->Start(), qPrintable(session_->Error()));
+}
+
+void HostileGame::cleanupTestCase() { session_.reset(); }
+
+std::unique_ptr<QProcess> HostileGame::Start(const LevelFolder& folder)
+{
+    const std::filesystem::path game = folder.Path() / "vrangsti";
+    std::filesystem::copy_file(std::getenv("VRANGSTI_GAME"), game);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(session_->Environment());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    process->start(QString::fromStdString(game.string()), {});
+    return process;
+}
+
+void HostileGame::hostileFilesEndTheGame_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("empty") << "file" << QByteArray();
+    QTest::newRow("binary garbage") << "file" << Garbage();
+    QTest::newRow("directory named Level1.dat") << "directory" << QByteArray();
+    QTest::newRow("named pipe") << "pipe" << QByteArray();
+    QTest::newRow("link to /dev/zero") << "zero" << QByteArray();
+    QTest::newRow("100 MB line of digits") << "long line" << QByteArray();
+    QTest::newRow("100 MB board line, board too large to show") << "long board line" << QByteArray("2000,1,1\n");
+    QTest::newRow("100 MB of zero bytes after the numbers") << "sparse" << QByteArray("5,1,1\n");
+    QTest::newRow("board size 1e300") << "file" << QByteArray("1e300,1,1\n0\n");
+    QTest::newRow("board size 100000") << "file" << QByteArray("100000,1,1\n0\n");
+    QTest::newRow("board size nan") << "file" << QByteArray("nan,1,1\n0\n");
+    QTest::newRow("board one cell wider than the view shows")
+        << "file" << QByteArray("381,1,1\n") + QByteArray(381 * 381, '1') + "\n";
+    QTest::newRow("start row past 16 bits") << "file" << QByteArray("3,1,32768\n123456789\n");
+}
+
+void HostileGame::hostileFilesEndTheGame()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, text);
+
+    const LevelFolder folder;
+    MakeLevel(folder, kind, text);
+    const auto game = Start(folder);
+    QVERIFY(game->waitForStarted());
+
+    const QString message = session_->WaitForWindow(QStringLiteral("Gratulerer"));
+    QVERIFY2(!message.isEmpty(), "no completion message");
+    QVERIFY(session_->WaitForNoWindow(QStringLiteral("Vrangsti"), 0));
+    const std::optional<long> peak = StatusKilobytes(static_cast<pid_t>(game->processId()), "VmHWM");
+    QVERIFY(peak.has_value());
+    QVERIFY2(*peak < MostMemoryKilobytes, qPrintable(QStringLiteral("%1 KiB at the peak").arg(*peak)));
+
+    session_->Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                             message, QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(game->waitForFinished(10000), "the game does not end when the message is closed");
+    QCOMPARE(game->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game->exitCode(), 0);
+}
+
+void HostileGame::oddButWellFormedFilesOpenTheMainWindow_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray board = "3333333333110112222222222";
+    QTest::newRow("commas") << "5,1,3\n" + board + "\n";
+    QTest::newRow("each number on a line") << "5\n1\n3\n" + board + "\n";
+    QTest::newRow("CR LF") << "5,1,3\r\n" + board + "\r\n";
+    QTest::newRow("extra characters and lines") << "5,1,3\n" + board + "99 and so on\nmore\n";
+    QTest::newRow("blanks and a byte order mark") << "\xEF\xBB\xBF 5 , 1 ,\t3\n" + board;
+}
+
+void HostileGame::oddButWellFormedFilesOpenTheMainWindow()
+{
+    QFETCH(QByteArray, text);
+
+    const LevelFolder folder;
+    MakeLevel(folder, QStringLiteral("file"), text);
+    const auto game = Start(folder);
+    QVERIFY(game->waitForStarted());
+
+    QVERIFY2(!session_->WaitForWindow(QStringLiteral("Vrangsti")).isEmpty(), "no main window");
+    QVERIFY(session_->WaitForNoWindow(QStringLiteral("Gratulerer"), 0));
+    const std::optional<long> peak = StatusKilobytes(static_cast<pid_t>(game->processId()), "VmHWM");
+    QVERIFY(peak.has_value() && *peak < MostMemoryKilobytes);
+    game->kill();
+    game->waitForFinished();
+}
+
+QTEST_GUILESS_MAIN(HostileGame)
+#include "test_hostile_game.moc"
