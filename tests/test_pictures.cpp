@@ -73,7 +73,7 @@ private slots:
 
     void arrowsPointTheirWay_data()
     {
-        // A few pixels of each arrow, read off its description: the point
+        // A few pixels of each arrow, counted by hand on the strip: the point
         // and the shaft lie where the arrow says.
         QTest::addColumn<int>("tile");
         QTest::addColumn<QPoint>("ink");
