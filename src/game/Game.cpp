@@ -10,6 +10,15 @@
 
 namespace vrangsti {
 
+void PlaceLevel(GameState& state, Level level)
+{
+    state.BoardSize = level.BoardSize;
+    state.Cells = std::move(level.Cells);
+    state.PlayerX = level.StartColumn;
+    state.PlayerY = level.StartRow;
+    SetHeading(state.Heading, state.Cells(state.PlayerX, state.PlayerY));
+}
+
 void Game::NewGame()
 {
     state_.CurrentLevel = 1;
@@ -41,11 +50,7 @@ void Game::LoadLevel(std::int16_t number)
     try {
         LevelResult result = ReadLevelFile(LevelPath(window_.ProgramDirectory(), number));
         if (Level* level = std::get_if<Level>(&result)) {
-            state_.BoardSize = level->BoardSize;
-            state_.Cells = std::move(level->Cells);
-            state_.PlayerX = level->StartColumn;
-            state_.PlayerY = level->StartRow;
-            SetHeading(state_.Heading, state_.Cells(state_.PlayerX, state_.PlayerY));
+            PlaceLevel(state_, std::move(*level));
             SizeBoard(state_, window_);
             Tegn(state_, window_);
             loaded = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameState.h"
+#include "LevelFile.h"
 #include "Moves.h"
 #include "WindowSide.h"
 
@@ -12,6 +13,11 @@ namespace vrangsti {
 
 inline constexpr const char* CompletionText = "Gratulerer, du har klart spillet";
 inline constexpr const char* CompletionTitle = "Gratulerer";
+
+// Puts a level that was read into the state: its board, the player on the
+// start cell, and the heading of the start cell's arrow; a start without an
+// arrow keeps the heading the state holds.
+void PlaceLevel(GameState& state, Level level);
 
 class Game {
 public:

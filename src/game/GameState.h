@@ -55,7 +55,6 @@ public:
     CellGrid(int size, Unfilled /*tag*/) : size_(size), values_(static_cast<std::size_t>(size) * size) {}
 
     int Size() const { return size_; }
-    bool Empty() const { return values_.empty(); }
 
     std::int16_t operator()(int column, int row) const { return values_[Index(column, row)]; }
     std::int16_t& operator()(int column, int row) { return values_[Index(column, row)]; }

@@ -14,30 +14,22 @@ void HeadlessWindow::Clear()
 {
     ++drawCount_;
     lastDrawing_.clear();
-    if (recordDrawing_) {
-        lastDrawing_.push_back(ClearOp{});
-    }
+    lastDrawing_.push_back(ClearOp{});
 }
 
 void HeadlessWindow::SetFillSolid(Rgb colour)
 {
-    if (recordDrawing_) {
-        lastDrawing_.push_back(FillOp{colour});
-    }
+    lastDrawing_.push_back(FillOp{colour});
 }
 
 void HeadlessWindow::CopyTile(const TwipsRect& destination, const TwipsRect& source)
 {
-    if (recordDrawing_) {
-        lastDrawing_.push_back(CopyOp{destination, source});
-    }
+    lastDrawing_.push_back(CopyOp{destination, source});
 }
 
 void HeadlessWindow::Circle(float centreX, float centreY, float radius, Rgb outline)
 {
-    if (recordDrawing_) {
-        lastDrawing_.push_back(CircleOp{centreX, centreY, radius, outline});
-    }
+    lastDrawing_.push_back(CircleOp{centreX, centreY, radius, outline});
 }
 
 void HeadlessWindow::DrawBoard(const BoardPicture& picture)

@@ -87,14 +87,7 @@ public:
             std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
             len_ -= pos_;
             pos_ = 0;
-            while (len_ < count && !failed_ && !ended_) {
-                const std::ptrdiff_t got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
-                if (got <= 0) {
-                    failed_ = got < 0;
-                    ended_ = true;
-                } else {
-                    len_ += static_cast<std::size_t>(got);
-                }
+            while (len_ < count && ReadMore()) {
             }
         }
         return {buffer_.data() + pos_, std::min(len_ - pos_, count)};
@@ -108,19 +101,27 @@ public:
     }
 
 private:
+    // Called when everything buffered has been taken.
     bool Refill()
+    {
+        pos_ = 0;
+        len_ = 0;
+        return ReadMore();
+    }
+
+    // One read from the source into the free end of the buffer.
+    bool ReadMore()
     {
         if (failed_ || ended_) {
             return false;
         }
-        const std::ptrdiff_t got = source_.Read(buffer_.data(), buffer_.size());
+        const std::ptrdiff_t got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
         if (got <= 0) {
             failed_ = got < 0;
             ended_ = true;
             return false;
         }
-        pos_ = 0;
-        len_ = static_cast<std::size_t>(got);
+        len_ += static_cast<std::size_t>(got);
         return true;
     }
 

@@ -1,7 +1,7 @@
 #include "Solver.h"
 
+#include "game/Game.h"
 #include "game/Moves.h"
-#include "game/SetHeading.h"
 
 #include <algorithm>
 #include <array>
@@ -130,12 +130,8 @@ std::int16_t KeyCode(char letter)
 GameState StartState(const Level& level, Heading incoming)
 {
     GameState state;
-    state.BoardSize = level.BoardSize;
-    state.Cells = level.Cells;
-    state.PlayerX = level.StartColumn;
-    state.PlayerY = level.StartRow;
     state.Heading = incoming;
-    SetHeading(state.Heading, state.Cells(state.PlayerX, state.PlayerY));
+    PlaceLevel(state, level);
     return state;
 }
 
