@@ -243,10 +243,10 @@ void InstallPackageTest::lintianFindsNothing()
 {
 #if !VRANGSTI_DEBIAN_BUILD
     QSKIP(
-        "lintian judges only a build made as the Debian package is: for the prefix /usr, with "
-        "-DVRANGSTI_DEBIAN_FLAGS=ON (as scripts/setup and scripts/package configure), and "
-        "without the sanitizers, whose libraries the package would need and whose "
-        "instrumentation lintian takes for missing hardening");
+        "lintian judges only a build configured as the Debian package is: for the prefix /usr "
+        "(Debian's games layout) and with -DVRANGSTI_DEBIAN_FLAGS=ON, as scripts/setup and "
+        "scripts/package configure it, and without the sanitizers, whose libraries no released "
+        "package links");
 #endif
     // Every tag, down to the pedantic and the experimental ones, fails; what
     // is as meant is overridden in the package with its reason, and an
