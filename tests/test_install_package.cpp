@@ -252,9 +252,9 @@ void InstallPackageTest::lintianFindsNothing()
     // is as meant is overridden in the package with its reason, and an
     // override that no longer matches is itself a tag.
     const SeparateResult lintian = RunToolSeparately(
-        QStringLiteral("lintian"),
-        {QStringLiteral("--pedantic"), QStringLiteral("--info"), QStringLiteral("--display-experimental"),
-         QStringLiteral("--tag-display-limit"), QStringLiteral("0"), package_});
+        QStringLiteral("lintian"), {QStringLiteral("--pedantic"), QStringLiteral("--display-info"),
+                                    QStringLiteral("--display-experimental"),
+                                    QStringLiteral("--tag-display-limit"), QStringLiteral("0"), package_});
     QVERIFY2(lintian.Ran, "lintian did not run");
     const QString output = QString::fromUtf8(lintian.Out) + lintian.Err;
     const QRegularExpression tag(QStringLiteral("^[EWIPXCO]: .*$"), QRegularExpression::MultilineOption);
