@@ -7,22 +7,33 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-// The console output as usual, and the times kept by name for the ratios.
-// With repetitions the medians are taken.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Reports through the reporter that Google Benchmark's own flags choose
+// (--benchmark_format, --benchmark_color, ...), and keeps the times by name
+// for the ratios. With repetitions the medians are taken.
+class RatioReporter : public benchmark::BenchmarkReporter {
 public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+    RatioReporter() : display_(benchmark::CreateDefaultDisplayReporter()) {}
+
+    // The console output is for people, and the ratios follow it; JSON and
+    // CSV are for programs, which get standard output to themselves.
+    bool Console() const
+    {
+        return dynamic_cast<const benchmark::ConsoleReporter*>(display_.get()) != nullptr;
+    }
+
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+
+    void Finalize() override { display_->Finalize(); }
 
     void ReportRuns(const std::vector<Run>& reports) override
     {
-        ConsoleReporter::ReportRuns(reports);
+        display_->ReportRuns(reports);
         for (const Run& run : reports) {
             if (run.error_occurred) {
                 continue;
@@ -35,7 +46,7 @@ public:
         }
     }
 
-    void PrintRatios() const
+    void PrintRatios(std::FILE* to) const
     {
         // Measured against the sum of the limits named.
         struct Target {
@@ -52,7 +63,7 @@ public:
             {"BM_StoreCells/2000", {"BM_ReadFile/2000"}, 0.0},
             {"BM_LoadLevel/2000", {"BM_ReadFile/2000", "BM_StoreCells/2000"}, 0.0},
         };
-        std::printf("\n%-20s %-38s %7s %8s\n", "Measured", "Limit", "Ratio", "Target");
+        std::fprintf(to, "\n%-20s %-38s %7s %8s\n", "Measured", "Limit", "Ratio", "Target");
         for (const Target& target : targets) {
             const auto measured = nanoseconds_.find(target.Measured);
             double limit = 0;
@@ -66,16 +77,18 @@ public:
                 continue;
             }
             const double ratio = measured->second / limit;
-            std::printf("%-20s %-38s %7.2f", target.Measured, names.c_str(), ratio);
+            std::fprintf(to, "%-20s %-38s %7.2f", target.Measured, names.c_str(), ratio);
             if (target.Most > 0) {
-                std::printf(" %5s%.1f %s\n", "<= ", target.Most, ratio <= target.Most ? "met" : "MISSED");
+                std::fprintf(to, " %5s%.1f %s\n", "<= ", target.Most,
+                             ratio <= target.Most ? "met" : "MISSED");
             } else {
-                std::printf(" %8s\n", "-");
+                std::fprintf(to, " %8s\n", "-");
             }
         }
     }
 
 private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
     std::map<std::string, double> nanoseconds_;
 };
 
@@ -91,11 +104,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication application(argc, argv);
-    // Colours only on a terminal, so that the output of a script reads plain.
-    RatioReporter reporter(::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
-                                                        : benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatios(reporter.Console() ? stdout : stderr);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // the packaging tools; shared by the staged-install and the package tests.
 #pragma once
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -11,8 +12,23 @@
 
 namespace vrangsti::testing {
 
-inline const QString InstalledGame = QStringLiteral("lib/vrangsti/vrangsti");
-inline const QString InstalledCommand = QStringLiteral("bin/vrangsti");
+// The folders as the build was configured: Debian's games layout for /usr,
+// bin/ and lib/vrangsti/ under another prefix.
+inline const QString GameFolder = QStringLiteral(VRANGSTI_INSTALL_GAMEDIR);
+inline const QString InstalledGame = GameFolder + QStringLiteral("/vrangsti");
+inline const QString CommandFolder = QStringLiteral(VRANGSTI_INSTALL_BINDIR);
+inline const QString InstalledCommand = CommandFolder + QStringLiteral("/vrangsti");
+inline const QString InstalledLevelTool = CommandFolder + QStringLiteral("/vrangsti-levels");
+inline const QString Copyright = QStringLiteral(VRANGSTI_INSTALL_DOCDIR "/copyright");
+inline const QString Changelog = QStringLiteral(VRANGSTI_INSTALL_DOCDIR "/changelog.gz");
+inline const QString LintianOverrides = QStringLiteral("share/lintian/overrides/vrangsti");
+
+// The manual page of each command, in section 6 (games).
+inline QString ManualPage(const QString& command)
+{
+    return QStringLiteral(VRANGSTI_INSTALL_MANDIR "/man6/") + QFileInfo(command).fileName() +
+           QStringLiteral(".6.gz");
+}
 inline const QString DesktopEntry = QStringLiteral("share/applications/vrangsti.desktop");
 inline const QString Metainfo = QStringLiteral("share/metainfo/io.github.vrangsti.vrangsti.metainfo.xml");
 
@@ -49,6 +65,34 @@ inline ToolResult RunTool(const QString& program, const QStringList& arguments,
     }
     result.ExitCode = process.exitCode();
     result.Output = QString::fromUtf8(process.readAll());
+    return result;
+}
+
+// Standard output and standard error apart, for tools whose warnings must
+// be told from what they print.
+struct SeparateResult {
+    bool Ran = false;
+    int ExitCode = -1;
+    QByteArray Out;
+    QString Err;
+};
+
+inline SeparateResult RunToolSeparately(
+    const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    SeparateResult result;
+    result.Ran = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+    if (!result.Ran) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    result.ExitCode = process.exitCode();
+    result.Out = process.readAllStandardOutput();
+    result.Err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
 

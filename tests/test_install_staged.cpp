@@ -70,12 +70,15 @@ private slots:
     void layout();
     void commandIsRelativeLinkToGame();
     void levelsAreThoseOfLevelsFolder();
+    void compressedAsTheTreeHasThem_data();
+    void compressedAsTheTreeHasThem();
+    void copyrightIsTheTreesOwn();
     void validators_data();
     void validators();
     void desktopEntry_data();
     void desktopEntry();
     void desktopEntryNamesInstalledFiles();
-    void metainfoNamesEntryAndRelease();
+    void metainfoNamesEntryReleaseAndLicence();
     void largeIconsRepeatPixels_data();
     void largeIconsRepeatPixels();
     void installedCommandOpensLevelOne();
@@ -107,8 +110,14 @@ void InstallStagedTest::layout_data()
     QTest::addColumn<bool>("executable");
     QTest::newRow("game") << InstalledGame << true;
     QTest::newRow("command") << InstalledCommand << true;
+    QTest::newRow("level tool") << InstalledLevelTool << true;
     QTest::newRow("desktop entry") << DesktopEntry << false;
     QTest::newRow("metainfo") << Metainfo << false;
+    QTest::newRow("manual page of the game") << ManualPage(InstalledCommand) << false;
+    QTest::newRow("manual page of the level tool") << ManualPage(InstalledLevelTool) << false;
+    QTest::newRow("copyright") << Copyright << false;
+    QTest::newRow("changelog") << Changelog << false;
+    QTest::newRow("lintian overrides") << LintianOverrides << false;
     for (const InstalledIcon& icon : InstalledIcons) {
         QTest::addRow("icon %d", icon.Size) << icon.Path << false;
     }
@@ -148,6 +157,43 @@ void InstallStagedTest::levelsAreThoseOfLevelsFolder()
     }
     // The game's folder holds the game and its levels, nothing else.
     QCOMPARE(QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), names.size() + 1);
+}
+
+void InstallStagedTest::compressedAsTheTreeHasThem_data()
+{
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("source");  // in the source tree
+    QTest::newRow("manual page of the game") << ManualPage(InstalledCommand) << "docs/man/vrangsti.6";
+    QTest::newRow("manual page of the level tool")
+        << ManualPage(InstalledLevelTool) << "docs/man/vrangsti-levels.6";
+    QTest::newRow("changelog") << Changelog << "packaging/changelog";
+}
+
+void InstallStagedTest::compressedAsTheTreeHasThem()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, source);
+    const QByteArray compressed = Contents(Staged(installed));
+    QVERIFY(compressed.size() > 10);
+    QCOMPARE(QByteArray(compressed.left(3)), QByteArray("\x1f\x8b\x08"));
+    // Neither a file name nor a time in the header, so every build gives
+    // the same bytes; and the strongest compression, as Debian asks.
+    constexpr char NameFlag = 0x08;
+    QCOMPARE(compressed[3] & NameFlag, 0);
+    QCOMPARE(QByteArray(compressed.mid(4, 4)), QByteArray(4, '\0'));
+    constexpr char Strongest = 0x02;
+    QCOMPARE(compressed[8], Strongest);
+    const SeparateResult unpacked =
+        RunToolSeparately(QStringLiteral("gzip"), {QStringLiteral("-dc"), Staged(installed)});
+    QVERIFY2(unpacked.Ran && unpacked.ExitCode == 0, qPrintable(unpacked.Err));
+    QVERIFY(unpacked.Out ==
+            Contents(qEnvironmentVariable("VRANGSTI_SOURCE_DIR") + QLatin1Char('/') + source));
+}
+
+void InstallStagedTest::copyrightIsTheTreesOwn()
+{
+    const QString source = qEnvironmentVariable("VRANGSTI_SOURCE_DIR");
+    QVERIFY(Contents(Staged(Copyright)) == Contents(source + QStringLiteral("/packaging/copyright")));
 }
 
 void InstallStagedTest::validators_data()
@@ -218,13 +264,15 @@ void InstallStagedTest::desktopEntryNamesInstalledFiles()
     QCOMPARE(keys.at(QStringLiteral("StartupWMClass")), QStringLiteral("Vrangsti"));
 }
 
-void InstallStagedTest::metainfoNamesEntryAndRelease()
+void InstallStagedTest::metainfoNamesEntryReleaseAndLicence()
 {
     QXmlStreamReader xml(Contents(Staged(Metainfo)));
     QString id;
     QString launchable;
     QStringList releases;
     QString binary;
+    QString projectLicense;
+    QString metadataLicense;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) {
             continue;
@@ -236,6 +284,10 @@ void InstallStagedTest::metainfoNamesEntryAndRelease()
             launchable = xml.readElementText();
         } else if (name == QLatin1String("binary")) {
             binary = xml.readElementText();
+        } else if (name == QLatin1String("project_license")) {
+            projectLicense = xml.readElementText();
+        } else if (name == QLatin1String("metadata_license")) {
+            metadataLicense = xml.readElementText();
         } else if (name == QLatin1String("release")) {
             releases << xml.attributes().value(QLatin1String("version")).toString();
         }
@@ -244,6 +296,8 @@ void InstallStagedTest::metainfoNamesEntryAndRelease()
     QCOMPARE(QFileInfo(Metainfo).fileName(), id + QStringLiteral(".metainfo.xml"));
     QCOMPARE(launchable, QFileInfo(DesktopEntry).fileName());
     QCOMPARE(binary, QFileInfo(InstalledCommand).fileName());
+    QCOMPARE(projectLicense, QStringLiteral("MIT"));
+    QCOMPARE(metadataLicense, QStringLiteral("FSFAP"));
     // The newest release comes first and is the version being built.
     QVERIFY(!releases.isEmpty());
     QCOMPARE(releases.first(), QStringLiteral(VRANGSTI_VERSION));

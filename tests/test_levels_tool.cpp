@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fstream>
 #include <sstream>
 
 using namespace vrangsti;
@@ -59,6 +60,8 @@ private slots:
     void usage_data();
     void usage();
     void executableExitStatus();
+    void executableOptions_data();
+    void executableOptions();
 };
 
 void LevelToolTest::check_data()
@@ -305,6 +308,74 @@ void LevelToolTest::executableExitStatus()
     QCOMPARE(out, FilePath(folder, 2) + ": 1 press: C\nreachable positions: 1, traps: 0\n");
     QCOMPARE(status({}), ExitUsage);
     QCOMPARE(status({"--help"}), ExitOk);
+}
+
+void LevelToolTest::executableOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");  // where standard output goes; empty: read back
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString version = QStringLiteral("vrangsti-levels " VRANGSTI_VERSION "\n");
+    const QString odd = "-odd.dat: ok, 3 x 3, start column 1, row 1, heading 1,0 →\n";
+    const QString full = "vrangsti-levels: cannot write the output: No space left on device\n";
+    QTest::newRow("version") << QStringList{"--version"} << "" << ExitOk << version << "";
+    QTest::newRow("version after a command")
+        << QStringList{"check", "--version"} << "" << ExitOk << version << "";
+    QTest::newRow("file like an option after --")
+        << QStringList{"check", "--", "-odd.dat"} << "" << ExitOk << odd << "";
+    QTest::newRow("-- between files")
+        << QStringList{"check", "Level1.dat", "--", "-odd.dat"} << "" << ExitOk
+        << "Level1.dat: ok, 3 x 3, start column 1, row 1, heading 1,0 →\n" + odd << "";
+    QTest::newRow("solve after --heading and --")
+        << QStringList{"solve", "--heading", "1,0", "--", "-odd.dat"} << "" << ExitOk
+        << "-odd.dat: 2 presses: CC\nreachable positions: 2, traps: 0\n"
+        << "";
+    QTest::newRow("file like an option without --")
+        << QStringList{"check", "-odd.dat"} << "" << ExitUsage << ""
+        << "vrangsti-levels: unknown option '-odd.dat' for check\nTry 'vrangsti-levels --help'.\n";
+    QTest::newRow("--help after -- is a file")
+        << QStringList{"check", "--", "--help"} << "" << ExitFailed << "--help: there is no file --help\n"
+        << "";
+    QTest::newRow("check to a full disk")
+        << QStringList{"check", "Level1.dat"} << "/dev/full" << ExitOutput << "" << full;
+    QTest::newRow("failing check to a full disk")
+        << QStringList{"check", "Broken.dat"} << "/dev/full" << ExitOutput << "" << full;
+    QTest::newRow("help to a full disk") << QStringList{"--help"} << "/dev/full" << ExitOutput << "" << full;
+    QTest::newRow("version to a full disk")
+        << QStringList{"--version"} << "/dev/full" << ExitOutput << "" << full;
+}
+
+// What the built program does with the options the shell hands it, and
+// with an output that cannot be written.
+void LevelToolTest::executableOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const LevelFolder folder;
+    const std::filesystem::path path = folder.Path();
+    folder.Write(1, "3,1,1\n111101111\n");
+    for (const char* name : {"-odd.dat", "Broken.dat"}) {
+        std::ofstream(path / name) << (name[0] == '-' ? "3,1,1\n110101111\n" : "3,1,1\n1x\n");
+    }
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(path.string()));
+    if (!output.isEmpty()) {
+        tool.setStandardOutputFile(output);
+    }
+    tool.start(VRANGSTI_LEVEL_TOOL, arguments);
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), err);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), out);
+    QCOMPARE(tool.exitCode(), status);
 }
 
 QTEST_APPLESS_MAIN(LevelToolTest)

@@ -3,6 +3,8 @@
 #include "game/SetHeading.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -13,6 +15,7 @@ namespace vrangsti::levels {
 namespace {
 
 constexpr std::string_view Program = "vrangsti-levels";
+constexpr std::string_view EndOfOptions = "--";
 
 constexpr std::string_view Usage =
     "Usage: vrangsti-levels COMMAND ARGUMENTS\n"
@@ -35,9 +38,14 @@ constexpr std::string_view Usage =
     "      Prints a Markdown table of the levels with size and fewest presses.\n"
     "  --help\n"
     "      Prints this text.\n"
+    "  --version\n"
+    "      Prints the version of the tool.\n"
+    "\n"
+    "-- ends the options: every argument after it is a file, even one whose name\n"
+    "begins with -.\n"
     "\n"
     "Exit status: 0 when all is well, 1 when a file would end the game or no way\n"
-    "leads to the goal, 2 on wrong usage.\n";
+    "leads to the goal, 2 on wrong usage, 3 when the output cannot be written.\n";
 
 // The glyph of each cell value, 0 to 9, in the order of the tile strip.
 constexpr std::array<std::string_view, 10> Glyphs{
@@ -188,6 +196,65 @@ int RunTable(const std::vector<std::string>& files, std::ostream& out, std::ostr
     return status;
 }
 
+int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.empty()) {
+        return UsageError(err, "no command given");
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == EndOfOptions) {
+            break;
+        }
+        if (argument == "--help" || argument == "-h") {
+            out << Usage;
+            return ExitOk;
+        }
+        if (argument == "--version") {
+            out << Program << " " << VRANGSTI_VERSION << "\n";
+            return ExitOk;
+        }
+    }
+    const std::string& command = arguments.front();
+    std::vector<std::string> files;
+    std::optional<Heading> incoming;
+    bool options = true;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!options) {
+            files.push_back(argument);
+        } else if (argument == EndOfOptions) {
+            options = false;
+        } else if (command == "solve" && argument == "--heading") {
+            if (i + 1 == arguments.size()) {
+                return UsageError(err, "--heading needs a value DX,DY");
+            }
+            incoming = ParseHeading(arguments[++i]);
+            if (!incoming) {
+                return UsageError(
+                    err, "the heading '" + arguments[i] + "' is not DX,DY with each of them -1, 0 or 1");
+            }
+        } else if (argument.size() > 1 && argument.front() == '-') {
+            return UsageError(err, "unknown option '" + argument + "' for " + command);
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (command == "check" || command == "table") {
+        if (files.empty()) {
+            return UsageError(err, command + " needs at least one level file");
+        }
+        return command == "check" ? RunCheck(files, out) : RunTable(files, out, err);
+    }
+    if (command == "solve" || command == "show") {
+        if (files.size() != 1) {
+            return UsageError(err, command + " takes exactly one level file");
+        }
+        return command == "solve" ? RunSolve(files.front(), incoming.value_or(Heading{}), out, err)
+                                  : RunShow(files.front(), out, err);
+    }
+    return UsageError(err, "unknown command '" + command + "'");
+}
+
 }  // namespace
 
 std::string CheckText(const LevelResult& result)
@@ -247,49 +314,18 @@ std::string TableRow(const std::filesystem::path& file, const Level& level, cons
 
 int RunLevelTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.empty()) {
-        return UsageError(err, "no command given");
+    const int status = RunCommand(arguments, out, err);
+    // A full disk shows only when the output is flushed;
+    // an answer that did not arrive is no answer.
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        err << Program << ": cannot write the output" << (error != 0 ? ": " : "")
+            << (error != 0 ? std::strerror(error) : "") << "\n";
+        return ExitOutput;
     }
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            out << Usage;
-            return ExitOk;
-        }
-    }
-    const std::string& command = arguments.front();
-    std::vector<std::string> files;
-    std::optional<Heading> incoming;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (command == "solve" && argument == "--heading") {
-            if (i + 1 == arguments.size()) {
-                return UsageError(err, "--heading needs a value DX,DY");
-            }
-            incoming = ParseHeading(arguments[++i]);
-            if (!incoming) {
-                return UsageError(
-                    err, "the heading '" + arguments[i] + "' is not DX,DY with each of them -1, 0 or 1");
-            }
-        } else if (argument.size() > 1 && argument.front() == '-') {
-            return UsageError(err, "unknown option '" + argument + "' for " + command);
-        } else {
-            files.push_back(argument);
-        }
-    }
-    if (command == "check" || command == "table") {
-        if (files.empty()) {
-            return UsageError(err, command + " needs at least one level file");
-        }
-        return command == "check" ? RunCheck(files, out) : RunTable(files, out, err);
-    }
-    if (command == "solve" || command == "show") {
-        if (files.size() != 1) {
-            return UsageError(err, command + " takes exactly one level file");
-        }
-        return command == "solve" ? RunSolve(files.front(), incoming.value_or(Heading{}), out, err)
-                                  : RunShow(files.front(), out, err);
-    }
-    return UsageError(err, "unknown command '" + command + "'");
+    return status;
 }
 
 }  // namespace vrangsti::levels

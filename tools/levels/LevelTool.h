@@ -17,6 +17,7 @@ namespace vrangsti::levels {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailed = 1;  // a file the game would end on, or no way to the goal
 inline constexpr int ExitUsage = 2;
+inline constexpr int ExitOutput = 3;  // the output could not be written
 
 // "ok, 5 x 5, start column 1, row 3, heading 0,1 ↓", or why the game
 // would end on the file, with its line and column where one applies.
@@ -34,7 +35,9 @@ std::string SolveText(const Solution& solution);
 std::string TableRow(const std::filesystem::path& file, const Level& level, const Solution& solution);
 std::string TableHeader();
 
-// The whole command line after the program name.
+// The whole command line after the program name. Everything written to out
+// is flushed before the status is returned; when that fails, the status is
+// ExitOutput and err says why.
 int RunLevelTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace vrangsti::levels
