@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 
 using vrangsti::CircleOp;
@@ -414,23 +415,25 @@ private slots:
     void theLevelNumberDoesNotWrap()
     {
         // 32767 levels of one goal cell each: one key completes each. After
-        // the last there is no level 32768 to try, and no level -32768.
+        // the last the game ends; a wrapped number would load the file of
+        // level -32768, which is there and good.
         Run run;
         run.window.SetRecordDrawing(false);
-        for (int n = 1; n <= 32767; ++n) {
-            run.levels.Write(n, "1,1,1\n0\n");
+        constexpr int Last = 32767;
+        run.levels.Write(1, "1,1,1\n0\n");
+        for (int n = 2; n <= Last; ++n) {
+            std::filesystem::create_hard_link(run.levels.File(1), run.levels.File(n));
         }
         run.levels.Write(-32768, RightToGoal);
         run.game.NewGame();
-        for (int n = 1; n < 32767; ++n) {
-            run.Press(KeyA);
-        }
-        QCOMPARE(int(run.State().CurrentLevel), 32767);
+        run.Press(KeyA, Last - 1);
+        QCOMPARE(int(run.State().CurrentLevel), Last);
         QVERIFY(!run.Ended());
         run.Press(KeyA);
         QVERIFY(CompletionShown(run.window));
         QVERIFY(run.Ended());
-        QCOMPARE(int(run.State().CurrentLevel), 32767);
+        QCOMPARE(int(run.State().CurrentLevel), Last);
+        QCOMPARE(run.window.DrawCount(), 2 * Last);  // each level drawn at its load and at its key
     }
 };
 
