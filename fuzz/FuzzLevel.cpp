@@ -1,9 +1,9 @@
 // Arbitrary bytes as a level file: read from memory whole and in small
-// pieces, then loaded by the game as Level1.dat through the headless window,
+// pieces, then loaded by the game as Level1.dat through the recording window,
 // with what every load must guarantee checked on the way.
 #include "game/ByteSource.h"
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
 #include "game/Moves.h"
 #include "support/TestSources.h"
@@ -105,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         Require(static_cast<bool>(file.flush()), "cannot write the level file");
     }
-    HeadlessWindow window(Folder);
+    RecordingWindow window(Folder);
     window.SetRecordDrawing(false);
-    Game game(window);
+    Game game(window, window);
     game.NewGame();
     const GameState& state = game.State();
     const bool loaded = std::holds_alternative<Level>(result);

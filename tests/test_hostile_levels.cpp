@@ -4,7 +4,7 @@
 // limits, reading and holding no more than the board needs.
 #include "game/ByteSource.h"
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"
@@ -326,9 +326,9 @@ void HostileLevels::theGameLoadsTheLargestBoardAndNoLarger()
 {
     const LevelFolder folder;
     folder.Write(1, "2000,2000,2000\n" + Board(2000U * 2000U, '8') + "\n");
-    HeadlessWindow window(folder.Path());
+    RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window);
+    Game game(window, window);
     game.NewGame();
     QVERIFY(!window.Ended());
     QCOMPARE(game.State().BoardSize, 2000.0);

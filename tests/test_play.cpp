@@ -1,7 +1,7 @@
-// Play through the headless window: turns, steps, refused steps, goals and
+// Play through the recording window: turns, steps, refused steps, goals and
 // the progression from level to level, a new game and a restart.
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 
 #include <QTest>
@@ -11,7 +11,7 @@
 
 using vrangsti::CircleOp;
 using vrangsti::Game;
-using vrangsti::HeadlessWindow;
+using vrangsti::RecordingWindow;
 using vrangsti::KeyControl;
 using vrangsti::KeyEnter;
 
@@ -20,11 +20,11 @@ namespace {
 constexpr std::int16_t KeyA = 65;
 constexpr std::int16_t KeyShift = 16;
 
-// A folder of levels, the headless window on it and a game.
+// A folder of levels, the recording window on it and a game.
 struct Run {
     vrangsti::testing::LevelFolder levels;
-    HeadlessWindow window{levels.Path()};
-    Game game{window};
+    RecordingWindow window{levels.Path()};
+    Game game{window, window};
 
     const vrangsti::GameState& State() const { return game.State(); }
     bool Ended() const { return window.Ended(); }
@@ -47,7 +47,7 @@ std::string Filled(int n, int column, int row, char value)
 // middle: two presses of Ctrl.
 const char* const RightToGoal = "5,1,3\n3333333333110112222222222\n";
 
-bool CompletionShown(const HeadlessWindow& window)
+bool CompletionShown(const RecordingWindow& window)
 {
     return window.Messages().size() == 1 &&
            window.Messages().front() == vrangsti::Message{"Gratulerer, du har klart spillet", "Gratulerer"};

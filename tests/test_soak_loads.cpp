@@ -2,7 +2,7 @@
 // files leave nothing behind on the heap (LeakSanitizer checks it too in
 // the sanitizer build).
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"
 
@@ -53,9 +53,9 @@ void SoakLoads::aThousandLoadsLeaveNothingBehind()
     const auto loadRound = [&](int loads) {
         int loaded = 0;
         for (int load = 0; load < loads; ++load) {
-            HeadlessWindow window(folder.Path());
+            RecordingWindow window(folder.Path());
             window.SetRecordDrawing(false);
-            Game game(window);
+            Game game(window, window);
             game.LoadLevel(static_cast<std::int16_t>(1 + load % 12));
             loaded += window.Ended() ? 0 : 1;
         }
