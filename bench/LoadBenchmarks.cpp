@@ -1,7 +1,7 @@
 // Loading a level, against reading the bytes of its file.
 #include "BenchLevels.h"
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -24,9 +24,9 @@ void BM_LoadLevel(benchmark::State& state)
     testing::LevelFolder folder;
     folder.Write(1, text);
     // No sizing to speak of and no drawing recorded: the load itself.
-    HeadlessWindow window(folder.Path());
+    RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window);
+    Game game(window, window);
     for (auto _ : state) {
         game.LoadLevel(1);
         benchmark::DoNotOptimize(game.State().Cells.Data());

@@ -1,11 +1,12 @@
 // Arbitrary bytes as a level file: read from memory whole and in small
-// pieces, then loaded by the game as Level1.dat through the headless window,
+// pieces, then loaded by the game as Level1.dat through the recording window,
 // with what every load must guarantee checked on the way.
 #include "game/ByteSource.h"
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
 #include "game/Moves.h"
+#include "support/TestSources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,25 +31,6 @@ void Require(bool holds, const char* what)
         std::abort();
     }
 }
-
-// Hands out at most `piece` bytes per read, as a pipe or a slow disk may:
-// the reader must give the same result however its input is split.
-class PiecewiseSource final : public ByteSource {
-public:
-    PiecewiseSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-    std::ptrdiff_t Read(char* into, std::size_t most) override
-    {
-        MemorySource part(bytes_.substr(0, std::min(most, piece_)));
-        const std::ptrdiff_t got = part.Read(into, most);
-        bytes_.remove_prefix(static_cast<std::size_t>(got));
-        return got;
-    }
-    std::uint64_t Remaining() const override { return bytes_.size(); }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-};
 
 bool SameResult(const LevelResult& a, const LevelResult& b)
 {
@@ -115,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!std::get<LevelError>(result).Message.empty(), "a failed read says nothing");
     }
     const std::size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 7;
-    PiecewiseSource pieces(bytes, piece);
+    vrangsti::testing::PiecewiseSource pieces(bytes, piece);
     Require(SameResult(result, ReadLevel(pieces)), "reading in small pieces gives another result");
 
     {
@@ -123,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         Require(static_cast<bool>(file.flush()), "cannot write the level file");
     }
-    HeadlessWindow window(Folder);
+    RecordingWindow window(Folder);
     window.SetRecordDrawing(false);
-    Game game(window);
+    Game game(window, window);
     game.NewGame();
     const GameState& state = game.State();
     const bool loaded = std::holds_alternative<Level>(result);

@@ -1,7 +1,7 @@
 // The sizing of the board view and the main window, and the drawing
-// requests of Tegn, through the core and the headless window.
+// requests of Tegn, through the core and the recording window.
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 
 #include <QTest>
@@ -13,7 +13,7 @@ using vrangsti::ClearOp;
 using vrangsti::CopyOp;
 using vrangsti::DrawOp;
 using vrangsti::FillOp;
-using vrangsti::HeadlessWindow;
+using vrangsti::RecordingWindow;
 using vrangsti::TwipsRect;
 
 namespace {
@@ -60,8 +60,8 @@ private slots:
         QFETCH(float, windowHeight);
         const vrangsti::testing::LevelFolder levels;
         levels.Write(1, Board(n, 1, 1, '1'));
-        HeadlessWindow window(levels.Path(), twipsPerPixel, twipsPerPixel);
-        vrangsti::Game game(window);
+        RecordingWindow window(levels.Path(), {twipsPerPixel, twipsPerPixel});
+        vrangsti::Game game(window, window);
         game.NewGame();
         QCOMPARE(int(game.State().TileWidth), tileWidth);
         QCOMPARE(window.BoardViewWidth(), viewWidth);
@@ -75,8 +75,8 @@ private slots:
         const vrangsti::testing::LevelFolder levels;
         levels.Write(1, "5,1,3\n3333333333110112222222222\n");
         levels.Write(2, Board(7, 1, 1, '1'));
-        HeadlessWindow window(levels.Path());
-        vrangsti::Game game(window);
+        RecordingWindow window(levels.Path());
+        vrangsti::Game game(window, window);
         game.NewGame();
         QCOMPARE(window.MainWindowWidth(), 3600.0F);
         game.RestartLevel();  // the same level: the same sizes
@@ -97,8 +97,8 @@ private slots:
         // the player stands on the top left cell.
         const vrangsti::testing::LevelFolder levels;
         levels.Write(1, "2,1,1\n1809\n");
-        HeadlessWindow window(levels.Path());
-        vrangsti::Game game(window);
+        RecordingWindow window(levels.Path());
+        vrangsti::Game game(window, window);
         game.NewGame();
         const auto tile = [](float left, float top, int value) {
             return DrawOp{CopyOp{TwipsRect{left, top, 645, 615}, TwipsRect{(value - 1) * 645.0F, 0, 645, 615}}};
@@ -122,8 +122,8 @@ private slots:
     {
         const vrangsti::testing::LevelFolder levels;
         levels.Write(1, Board(5, 1, 5, '6'));  // up and right from the bottom left
-        HeadlessWindow window(levels.Path(), 12.0F, 12.0F);
-        vrangsti::Game game(window);
+        RecordingWindow window(levels.Path(), {12.0F, 12.0F});
+        vrangsti::Game game(window, window);
         game.NewGame();
         game.HandleKey(vrangsti::KeyControl);
         int circles = 0;

@@ -26,7 +26,7 @@ public:
     {
     }
 
-    float TwipsPerPixelX() const override { return scale_.TwipsPerPixelX; }
+    PixelScale Scale() const override { return {scale_.TwipsPerPixelX, scale_.TwipsPerPixelY}; }
     float TileStripHeight() const override
     {
         return static_cast<float>(tiles_.Rows()) * scale_.TwipsPerPixelY;

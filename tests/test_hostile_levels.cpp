@@ -4,12 +4,15 @@
 // limits, reading and holding no more than the board needs.
 #include "game/ByteSource.h"
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"
+#include "support/TestSources.h"
 
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,65 +20,14 @@
 #include <string>
 
 using namespace vrangsti;
+using vrangsti::testing::EndlessSource;
 using vrangsti::testing::HeapInUse;
 using vrangsti::testing::LevelFolder;
+using vrangsti::testing::PiecewiseSource;
 
 Q_DECLARE_METATYPE(vrangsti::LevelProblem)
 
 namespace {
-
-// Gives `head`, then `pattern` over and over without end, and counts what it
-// gave. It cannot tell how much is left, as the base class says.
-class EndlessSource final : public ByteSource {
-public:
-    EndlessSource(std::string head, std::string pattern) : head_(std::move(head)), pattern_(std::move(pattern)) {}
-
-    std::ptrdiff_t Read(char* into, std::size_t most) override
-    {
-        for (std::size_t i = 0; i < most; ++i, ++given_) {
-            into[i] = given_ < head_.size() ? head_[given_]
-                                            : pattern_[(given_ - head_.size()) % pattern_.size()];
-        }
-        return static_cast<std::ptrdiff_t>(most);
-    }
-    std::uint64_t Given() const { return given_; }
-
-private:
-    std::string head_;
-    std::string pattern_;
-    std::uint64_t given_ = 0;
-};
-
-// Hands out at most `piece` bytes per read, as a pipe or a slow disk may,
-// and notes the largest heap in use seen at any read. With `failing` set,
-// the read after the last byte fails as a broken disk does.
-class PiecewiseSource final : public ByteSource {
-public:
-    PiecewiseSource(std::string_view bytes, std::size_t piece, bool failing = false)
-        : bytes_(bytes), piece_(piece), failing_(failing)
-    {
-    }
-
-    std::ptrdiff_t Read(char* into, std::size_t most) override
-    {
-        mostHeap_ = std::max(mostHeap_, HeapInUse());
-        if (failing_ && bytes_.empty()) {
-            return -1;
-        }
-        const std::size_t count = std::min({most, piece_, bytes_.size()});
-        std::copy_n(bytes_.data(), count, into);
-        bytes_.remove_prefix(count);
-        return static_cast<std::ptrdiff_t>(count);
-    }
-    std::uint64_t Remaining() const override { return bytes_.size(); }
-    std::size_t MostHeap() const { return mostHeap_; }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-    bool failing_;
-    std::size_t mostHeap_ = 0;
-};
 
 LevelResult Read(std::string_view bytes)
 {
@@ -199,6 +151,10 @@ void HostileLevels::endlessInputIsReadOnlyAsFarAsNeeded_data()
     QTest::newRow("an endless board at the limit")
         << QByteArray("2000,1,1\n") << QByteArray("3") << true << LevelProblem::Missing
         << LargestBoard + 2 * Buffer;
+    QTest::newRow("an endless line after a small board")
+        << QByteArray("5,3,3\n") << QByteArray("1") << true << LevelProblem::Missing << Buffer;
+    QTest::newRow("an endless board size") << QByteArray() << QByteArray("7") << false
+                                           << LevelProblem::FieldTooLong << Buffer;
     QTest::newRow("empty lines after the numbers")
         << QByteArray("3,1,1\n") << QByteArray("\n") << false << LevelProblem::BoardTooShort << Buffer;
 }
@@ -248,20 +204,24 @@ void HostileLevels::noBoardIsAllocatedForAFileTooShortToHoldIt()
 
     const std::string shortFile = "2000,1,1\n" + Board(100000) + "\n";
     const std::size_t before = HeapInUse();
+    std::size_t mostHeap = 0;
+    const auto watch = [&mostHeap] { mostHeap = std::max(mostHeap, HeapInUse()); };
     PiecewiseSource shortSource(shortFile, 4096);
+    shortSource.OnRead = watch;
     const LevelResult shortResult = ReadLevel(shortSource);
     QVERIFY(std::holds_alternative<LevelError>(shortResult));
     QCOMPARE(std::get<LevelError>(shortResult).Problem, LevelProblem::BoardTooShort);
     QCOMPARE(std::get<LevelError>(shortResult).Column, 100001);
-    QVERIFY2(shortSource.MostHeap() < before + BoardBytes / 8,
-             std::to_string(shortSource.MostHeap() - before).c_str());
+    QVERIFY2(mostHeap < before + BoardBytes / 8, std::to_string(mostHeap - before).c_str());
 
     // The same watch sees the board once the file does hold it.
     const std::string fullFile = "2000,1,1\n" + Board(2000U * 2000U) + "\n";
     const std::size_t beforeFull = HeapInUse();
+    mostHeap = 0;
     PiecewiseSource fullSource(fullFile, 1 << 20);
+    fullSource.OnRead = watch;
     QVERIFY(std::holds_alternative<Level>(ReadLevel(fullSource)));
-    QVERIFY(fullSource.MostHeap() >= beforeFull + BoardBytes);
+    QVERIFY(mostHeap >= beforeFull + BoardBytes);
 }
 
 void HostileLevels::aReadThatFailsFailsTheLoad()
@@ -322,6 +282,10 @@ void HostileLevels::onlyRegularFilesAreRead_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("loads");
     QTest::addColumn<LevelProblem>("problem");
+    QTest::newRow("no file") << "none" << false << LevelProblem::Missing;
+    QTest::newRow("a folder") << "folder" << false << LevelProblem::NotRegularFile;
+    // A pipe with no writer would block a plain open for ever.
+    QTest::newRow("a named pipe") << "pipe" << false << LevelProblem::NotRegularFile;
     QTest::newRow("link to /dev/zero") << "zero" << false << LevelProblem::NotRegularFile;
     QTest::newRow("link to /dev/null") << "null" << false << LevelProblem::NotRegularFile;
     QTest::newRow("link to nowhere") << "dangling" << false << LevelProblem::Missing;
@@ -336,11 +300,15 @@ void HostileLevels::onlyRegularFilesAreRead()
 
     const LevelFolder folder;
     const std::filesystem::path path = folder.File(1);
-    if (kind == "zero" || kind == "null") {
+    if (kind == "folder") {
+        std::filesystem::create_directory(path);
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    } else if (kind == "zero" || kind == "null") {
         std::filesystem::create_symlink("/dev/" + kind.toStdString(), path);
     } else if (kind == "dangling") {
         std::filesystem::create_symlink(folder.File(2), path);
-    } else {
+    } else if (kind == "link") {
         folder.Write(2, "1,1,1\n0\n");
         std::filesystem::create_symlink(folder.File(2), path);
     }
@@ -358,9 +326,9 @@ void HostileLevels::theGameLoadsTheLargestBoardAndNoLarger()
 {
     const LevelFolder folder;
     folder.Write(1, "2000,2000,2000\n" + Board(2000U * 2000U, '8') + "\n");
-    HeadlessWindow window(folder.Path());
+    RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window);
+    Game game(window, window);
     game.NewGame();
     QVERIFY(!window.Ended());
     QCOMPARE(game.State().BoardSize, 2000.0);

@@ -1,13 +1,9 @@
 // Reading level files: the forms that load, the ones that end the game, and
-// reading no more than the board needs.
+// the path of a level.
 #include "game/LevelFile.h"
-#include "support/LevelFolder.h"
 
 #include <QTest>
 
-#include <sys/stat.h>
-
-#include <cstring>
 #include <string>
 
 using vrangsti::Level;
@@ -38,33 +34,6 @@ std::string Digits(const Level& level)
     }
     return digits;
 }
-
-// An endless source: a head, then one byte repeated forever. Counts what
-// was taken from it.
-class EndlessSource final : public vrangsti::ByteSource {
-public:
-    EndlessSource(std::string head, char filler) : head_(std::move(head)), filler_(filler) {}
-
-    std::ptrdiff_t Read(char* into, std::size_t most) override
-    {
-        std::size_t count = 0;
-        while (count < most && served_ < head_.size()) {
-            into[count++] = head_[served_++];
-        }
-        std::memset(into + count, filler_, most - count);
-        served_ += most - count;
-        taken_ += most;
-        return static_cast<std::ptrdiff_t>(most);
-    }
-
-    std::size_t Taken() const { return taken_; }
-
-private:
-    std::string head_;
-    char filler_;
-    std::size_t served_ = 0;
-    std::size_t taken_ = 0;
-};
 
 }  // namespace
 
@@ -207,33 +176,6 @@ private slots:
         QCOMPARE(error->Problem, problem);
     }
 
-    void readsNoMoreThanTheBoardNeeds_data()
-    {
-        QTest::addColumn<QByteArray>("head");
-        QTest::addColumn<char>("filler");
-        QTest::addColumn<bool>("loads");
-        QTest::newRow("small board, endless line") << QByteArray("5,3,3\n") << '1' << true;
-        QTest::newRow("largest board, endless line") << QByteArray("2000,3,3\n") << '0' << true;
-        QTest::newRow("endless board size") << QByteArray() << '7' << false;
-        QTest::newRow("endless blanks") << QByteArray("5,") << ' ' << false;
-    }
-
-    void readsNoMoreThanTheBoardNeeds()
-    {
-        QFETCH(QByteArray, head);
-        QFETCH(char, filler);
-        QFETCH(bool, loads);
-        EndlessSource source(head.toStdString(), filler);
-        const LevelResult result = vrangsti::ReadLevel(source);
-        QCOMPARE(std::holds_alternative<Level>(result), loads);
-        // One buffer beyond what the board itself needs, at the most.
-        QVERIFY2(source.Taken() <= 2000U * 2000U + (1U << 17),
-                 qPrintable(QStringLiteral("took %1 bytes").arg(source.Taken())));
-        if (head.startsWith("5,")) {
-            QVERIFY(source.Taken() <= (1U << 16));
-        }
-    }
-
     void levelPath()
     {
         const std::filesystem::path folder("/opt/game");
@@ -241,30 +183,6 @@ private slots:
         QCOMPARE(vrangsti::LevelPath(folder, 10).string(), std::string("/opt/game/Level10.dat"));
         QCOMPARE(vrangsti::LevelPath(folder, 32767).string(), std::string("/opt/game/Level32767.dat"));
         QCOMPARE(vrangsti::LevelPath(folder, -4).string(), std::string("/opt/game/Level-4.dat"));
-    }
-
-    void onlyRegularFilesAreRead()
-    {
-        const vrangsti::testing::LevelFolder folder;
-        folder.Write(1, "1,1,1\n0\n");
-        QVERIFY(std::holds_alternative<Level>(vrangsti::ReadLevelFile(folder.File(1))));
-
-        const auto problem = [](const std::filesystem::path& path) {
-            const LevelResult result = vrangsti::ReadLevelFile(path);
-            return std::holds_alternative<LevelError>(result) ? std::get<LevelError>(result).Problem
-                                                               : LevelProblem{-1};
-        };
-        QCOMPARE(problem(folder.File(2)), LevelProblem::Missing);
-        std::filesystem::create_directory(folder.File(3));
-        QCOMPARE(problem(folder.File(3)), LevelProblem::NotRegularFile);
-        // A pipe with no writer would block a plain open for ever.
-        QCOMPARE(::mkfifo(folder.File(4).c_str(), 0600), 0);
-        QCOMPARE(problem(folder.File(4)), LevelProblem::NotRegularFile);
-        std::filesystem::create_symlink("/dev/zero", folder.File(5));
-        QCOMPARE(problem(folder.File(5)), LevelProblem::NotRegularFile);
-        // A link to a good file is that file.
-        std::filesystem::create_symlink(folder.File(1), folder.File(6));
-        QVERIFY(std::holds_alternative<Level>(vrangsti::ReadLevelFile(folder.File(6))));
     }
 };
 

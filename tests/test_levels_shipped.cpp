@@ -5,7 +5,7 @@
 #include "Solver.h"
 
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
 #include "game/SetHeading.h"
 
@@ -161,9 +161,9 @@ void ShippedLevelsTest::pressesGrowThroughTheSet()
 // level's last press loads the next, and the last one ends the game.
 void ShippedLevelsTest::solutionsWinTheGame()
 {
-    HeadlessWindow window(LevelDirectory());
+    RecordingWindow window(LevelDirectory());
     window.SetRecordDrawing(false);
-    Game game(window);
+    Game game(window, window);
     game.NewGame();
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const auto number = static_cast<std::int16_t>(i + 1);

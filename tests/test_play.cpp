@@ -1,16 +1,17 @@
-// Play through the headless window: turns, steps, refused steps, goals and
+// Play through the recording window: turns, steps, refused steps, goals and
 // the progression from level to level, a new game and a restart.
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 
 using vrangsti::CircleOp;
 using vrangsti::Game;
-using vrangsti::HeadlessWindow;
+using vrangsti::RecordingWindow;
 using vrangsti::KeyControl;
 using vrangsti::KeyEnter;
 
@@ -19,11 +20,11 @@ namespace {
 constexpr std::int16_t KeyA = 65;
 constexpr std::int16_t KeyShift = 16;
 
-// A folder of levels, the headless window on it and a game.
+// A folder of levels, the recording window on it and a game.
 struct Run {
     vrangsti::testing::LevelFolder levels;
-    HeadlessWindow window{levels.Path()};
-    Game game{window};
+    RecordingWindow window{levels.Path()};
+    Game game{window, window};
 
     const vrangsti::GameState& State() const { return game.State(); }
     bool Ended() const { return window.Ended(); }
@@ -46,7 +47,7 @@ std::string Filled(int n, int column, int row, char value)
 // middle: two presses of Ctrl.
 const char* const RightToGoal = "5,1,3\n3333333333110112222222222\n";
 
-bool CompletionShown(const HeadlessWindow& window)
+bool CompletionShown(const RecordingWindow& window)
 {
     return window.Messages().size() == 1 &&
            window.Messages().front() == vrangsti::Message{"Gratulerer, du har klart spillet", "Gratulerer"};
@@ -414,23 +415,25 @@ private slots:
     void theLevelNumberDoesNotWrap()
     {
         // 32767 levels of one goal cell each: one key completes each. After
-        // the last there is no level 32768 to try, and no level -32768.
+        // the last the game ends; a wrapped number would load the file of
+        // level -32768, which is there and good.
         Run run;
         run.window.SetRecordDrawing(false);
-        for (int n = 1; n <= 32767; ++n) {
-            run.levels.Write(n, "1,1,1\n0\n");
+        constexpr int Last = 32767;
+        run.levels.Write(1, "1,1,1\n0\n");
+        for (int n = 2; n <= Last; ++n) {
+            std::filesystem::create_hard_link(run.levels.File(1), run.levels.File(n));
         }
         run.levels.Write(-32768, RightToGoal);
         run.game.NewGame();
-        for (int n = 1; n < 32767; ++n) {
-            run.Press(KeyA);
-        }
-        QCOMPARE(int(run.State().CurrentLevel), 32767);
+        run.Press(KeyA, Last - 1);
+        QCOMPARE(int(run.State().CurrentLevel), Last);
         QVERIFY(!run.Ended());
         run.Press(KeyA);
         QVERIFY(CompletionShown(run.window));
         QVERIFY(run.Ended());
-        QCOMPARE(int(run.State().CurrentLevel), 32767);
+        QCOMPARE(int(run.State().CurrentLevel), Last);
+        QCOMPARE(run.window.DrawCount(), 2 * Last);  // each level drawn at its load and at its key
     }
 };
 

@@ -2,7 +2,7 @@
 // edges, held Enter, other keys) across a small set of levels whose arrows
 // all lead to the goal, looping through NewGame, with memory flat.
 #include "game/Game.h"
-#include "game/HeadlessWindow.h"
+#include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"
 
@@ -61,9 +61,9 @@ void SoakKeys::aHundredThousandPressesKeepMemoryFlat()
 {
     const LevelFolder folder;
     WriteLevels(folder);
-    HeadlessWindow window(folder.Path());
+    RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window);
+    Game game(window, window);
     const GameState& state = game.State();
 
     constexpr std::array<std::int16_t, 6> OtherKeys{0, 32, 65, 16, -1, 32767};

@@ -54,7 +54,7 @@ private slots:
         // The board view at 120, 120 twips of the inside area, 8 pixels at
         // the 15 twips per pixel of this screen, and the only control that
         // takes the focus.
-        QCOMPARE(window.TwipsPerPixelX(), 15.0F);
+        QCOMPARE(window.Scale().TwipsPerPixelX, 15.0F);
         const QWidget* inside = window.centralWidget();
         QCOMPARE(window.Picture1->parentWidget(), inside);
         QCOMPARE(window.Picture1->pos(), QPoint(8, 8));

@@ -39,7 +39,7 @@ private slots:
     void sizing()
     {
         QCOMPARE(window_->devicePixelRatioF(), 1.25);
-        QCOMPARE(window_->TwipsPerPixelX(), 12.0F);
+        QCOMPARE(window_->Scale().TwipsPerPixelX, 12.0F);
         QCOMPARE(window_->State().TileWidth, std::int16_t{516});
         QCOMPARE(window_->TileStripHeight(), 492.0F);
         QCOMPARE(window_->BoardViewWidth(), 2615.0F);

@@ -19,7 +19,7 @@ constexpr double ViewOverBoard = 35.0;
 
 void SizeBoard(GameState& state, BoardSurface& surface)
 {
-    const float tileWidth = static_cast<float>(TilePixelWidth) * surface.TwipsPerPixelX();
+    const auto tileWidth = static_cast<float>(surface.Scale().TwipsX(TilePixelWidth));
     const std::optional<std::int16_t> rounded = ToInt16(tileWidth);
     if (!rounded || *rounded < 1) {
         throw std::runtime_error("the screen gives no usable tile width");

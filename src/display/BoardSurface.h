@@ -4,6 +4,8 @@
 // headless one of the tests and tools another.
 #pragma once
 
+#include "Twips.h"
+
 #include <cstdint>
 
 namespace vrangsti {
@@ -33,8 +35,8 @@ class BoardSurface {
 public:
     virtual ~BoardSurface() = default;
 
-    // Screen metrics and the tile strip holder.
-    virtual float TwipsPerPixelX() const = 0;
+    // Screen metrics (twips per device pixel) and the tile strip holder.
+    virtual PixelScale Scale() const = 0;
     virtual float TileStripHeight() const = 0;  // twips: the strip's rows
 
     // Sizes in twips. The view reports back what it holds, which may differ

@@ -32,7 +32,7 @@ void Game::HandleKey(std::int16_t keyCode)
     if (TurnOrMove(state_, keyCode) == KeyResult::Refused) {
         return;  // no move, no redraw, no goal step
     }
-    Tegn(state_, window_);
+    Tegn(state_, board_);
     if (OnGoal(state_)) {
         // There is no level after 32767: the number must not wrap.
         if (state_.CurrentLevel == std::numeric_limits<std::int16_t>::max()) {
@@ -48,11 +48,11 @@ void Game::LoadLevel(std::int16_t number)
 {
     bool loaded = false;
     try {
-        LevelResult result = ReadLevelFile(LevelPath(window_.ProgramDirectory(), number));
+        LevelResult result = ReadLevelFile(LevelPath(desktop_.ProgramDirectory(), number));
         if (Level* level = std::get_if<Level>(&result)) {
             PlaceLevel(state_, std::move(*level));
-            SizeBoard(state_, window_);
-            Tegn(state_, window_);
+            SizeBoard(state_, board_);
+            Tegn(state_, board_);
             loaded = true;
         }
     } catch (const std::exception&) {
@@ -66,8 +66,8 @@ void Game::LoadLevel(std::int16_t number)
 
 void Game::EndGame()
 {
-    window_.ShowMessage(CompletionText, CompletionTitle);
-    window_.EndProgram();
+    desktop_.ShowMessage(CompletionText, CompletionTitle);
+    desktop_.EndProgram();
 }
 
 }  // namespace vrangsti

@@ -5,7 +5,8 @@
 #include "GameState.h"
 #include "LevelFile.h"
 #include "Moves.h"
-#include "WindowSide.h"
+#include "Desktop.h"
+#include "display/BoardSurface.h"
 
 #include <cstdint>
 
@@ -21,7 +22,9 @@ void PlaceLevel(GameState& state, Level level);
 
 class Game {
 public:
-    explicit Game(WindowSide& window) : window_(window) {}
+    // The board is drawn on `board`; the messages, the end and the folder
+    // of the levels come from `desktop`.
+    Game(BoardSurface& board, Desktop& desktop) : board_(board), desktop_(desktop) {}
 
     void NewGame();
     void RestartLevel();
@@ -35,7 +38,8 @@ public:
 private:
     void EndGame();
 
-    WindowSide& window_;
+    BoardSurface& board_;
+    Desktop& desktop_;
     GameState state_;
 };
 

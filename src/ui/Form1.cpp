@@ -58,7 +58,7 @@ public:
 Form1::Form1(Platform platform)
     : platform_(std::move(platform)),
       scale_(ScreenScale::Of(QGuiApplication::primaryScreen())),
-      game_(*this)
+      game_(*this, *this)
 {
     setWindowTitle(QStringLiteral("Vrangsti"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));

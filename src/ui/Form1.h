@@ -6,7 +6,7 @@
 #include "display/BoardView.h"
 #include "display/TileStrip.h"
 #include "game/Game.h"
-#include "game/WindowSide.h"
+#include "game/Desktop.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,7 +27,7 @@ struct Line {
     SystemColour Colour = SystemColour::ButtonShadow;
 };
 
-class Form1 : public QMainWindow, public WindowSide {
+class Form1 : public QMainWindow, public BoardSurface, public Desktop {
 public:
     explicit Form1(Platform platform);
     ~Form1() override;
@@ -36,7 +36,7 @@ public:
     void Load() { game_.NewGame(); }
 
     // The window side of the game.
-    float TwipsPerPixelX() const override { return scale_.TwipsPerPixelX; }
+    PixelScale Scale() const override { return {scale_.TwipsPerPixelX, scale_.TwipsPerPixelY}; }
     float TileStripHeight() const override;
     void SetBoardViewWidth(float twips) override { Picture1->SetWidthTwips(twips); }
     void SetBoardViewHeight(float twips) override { Picture1->SetHeightTwips(twips); }

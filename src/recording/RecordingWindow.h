@@ -1,11 +1,12 @@
 // A window side without a window, for the tests, the level tool, the fuzzer
-// and the benchmarks: it records what the game asks of it.
+// and the benchmarks: it records what the game asks of the board and of the
+// desktop, and draws nothing.
 #pragma once
 
-#include "WindowSide.h"
+#include "RecordingDesktop.h"
+#include "display/BoardSurface.h"
 
 #include <filesystem>
-#include <string>
 #include <variant>
 #include <vector>
 
@@ -32,24 +33,17 @@ struct CircleOp {
 };
 using DrawOp = std::variant<ClearOp, FillOp, CopyOp, CircleOp>;
 
-struct Message {
-    std::string Text;
-    std::string Title;
-    friend bool operator==(const Message&, const Message&) = default;
-};
-
-class HeadlessWindow : public WindowSide {
+class RecordingWindow : public BoardSurface, public RecordingDesktop {
 public:
     // 15 twips per pixel is a screen of 96 dots per inch.
-    explicit HeadlessWindow(std::filesystem::path programDirectory, float twipsPerPixelX = 15.0F,
-                            float twipsPerPixelY = 15.0F);
+    explicit RecordingWindow(std::filesystem::path programDirectory, PixelScale scale = {});
 
     // Records only how often the board was drawn, not the drawing itself:
     // for long runs whose memory must stay flat.
     void SetRecordDrawing(bool record) { recordDrawing_ = record; }
 
-    float TwipsPerPixelX() const override { return twipsPerPixelX_; }
-    float TileStripHeight() const override { return TileStripRows * twipsPerPixelY_; }
+    PixelScale Scale() const override { return scale_; }
+    float TileStripHeight() const override { return static_cast<float>(scale_.TwipsY(TileStripRows)); }
     void SetBoardViewWidth(float twips) override { boardViewWidth_ = twips; }
     void SetBoardViewHeight(float twips) override { boardViewHeight_ = twips; }
     float BoardViewWidth() const override { return boardViewWidth_; }
@@ -63,24 +57,16 @@ public:
     void Circle(float centreX, float centreY, float radius, Rgb outline) override;
     void DrawBoard(const BoardPicture& picture) override;
 
-    void ShowMessage(std::string_view text, std::string_view title) override;
-    void EndProgram() override { ended_ = true; }
-    std::filesystem::path ProgramDirectory() const override { return programDirectory_; }
-
     // What was asked.
     int DrawCount() const { return drawCount_; }  // drawings begun (clears)
     const std::vector<DrawOp>& LastDrawing() const { return lastDrawing_; }
-    const std::vector<Message>& Messages() const { return messages_; }
-    bool Ended() const { return ended_; }
     float MainWindowWidth() const { return mainWindowWidth_; }
     float MainWindowHeight() const { return mainWindowHeight_; }
 
     static constexpr int TileStripRows = 41;
 
 private:
-    std::filesystem::path programDirectory_;
-    float twipsPerPixelX_;
-    float twipsPerPixelY_;
+    PixelScale scale_;
     bool recordDrawing_ = true;
     float boardViewWidth_ = 0;
     float boardViewHeight_ = 0;
@@ -88,8 +74,6 @@ private:
     float mainWindowHeight_ = 0;
     int drawCount_ = 0;
     std::vector<DrawOp> lastDrawing_;
-    std::vector<Message> messages_;
-    bool ended_ = false;
 };
 
 }  // namespace vrangsti

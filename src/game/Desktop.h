@@ -1,23 +1,23 @@
-// Everything the game asks of the window side: the board display, the modal
-// message, the end of the program and the program's folder.
+// What the game asks of the desktop besides the board: the modal message,
+// the end of the program and the program's folder.
 #pragma once
-
-#include "display/BoardSurface.h"
 
 #include <filesystem>
 #include <string_view>
 
 namespace vrangsti {
 
-class WindowSide : public BoardSurface {
+class Desktop {
 public:
+    virtual ~Desktop() = default;
+
     // A modal message with the information icon and one OK button; returns
     // when the player has closed it.
     virtual void ShowMessage(std::string_view text, std::string_view title) = 0;
-    // Ends the program at once. The headless side only records it and
+    // Ends the program at once. A recording desktop only notes it and
     // returns, so the game makes every call of it its last step.
     virtual void EndProgram() = 0;
-    // The folder that holds the program's executable; the levels lie there.
+    // The folder that holds the program's executable, where the levels lie.
     virtual std::filesystem::path ProgramDirectory() const = 0;
 };
 

@@ -1,0 +1,42 @@
+// A desktop that shows nothing and ends nothing: it notes the messages the
+// game shows and that it asked to end, for the tests and the tools.
+#pragma once
+
+#include "game/Desktop.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vrangsti {
+
+struct Message {
+    std::string Text;
+    std::string Title;
+    friend bool operator==(const Message&, const Message&) = default;
+};
+
+class RecordingDesktop : public Desktop {
+public:
+    explicit RecordingDesktop(std::filesystem::path programDirectory)
+        : programDirectory_(std::move(programDirectory))
+    {
+    }
+
+    void ShowMessage(std::string_view text, std::string_view title) override
+    {
+        messages_.push_back(Message{std::string(text), std::string(title)});
+    }
+    void EndProgram() override { ended_ = true; }
+    std::filesystem::path ProgramDirectory() const override { return programDirectory_; }
+
+    const std::vector<Message>& Messages() const { return messages_; }
+    bool Ended() const { return ended_; }
+
+private:
+    std::filesystem::path programDirectory_;
+    std::vector<Message> messages_;
+    bool ended_ = false;
+};
+
+}  // namespace vrangsti
