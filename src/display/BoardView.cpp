@@ -1,6 +1,7 @@
 #include "BoardView.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -47,25 +48,50 @@ void BoardView::SetHeightTwips(float twips)
     Resize();
 }
 
+QSize BoardView::AreaSize() const
+{
+    return {std::max(0, scale_.DevicePixelsX(widthTwips_) - 2 * FramePixels),
+            std::max(0, scale_.DevicePixelsY(heightTwips_) - 2 * FramePixels)};
+}
+
 void BoardView::Resize()
 {
-    const int width = scale_.DevicePixelsX(widthTwips_);
-    const int height = scale_.DevicePixelsY(heightTwips_);
-    if (width > MaxPixels || height > MaxPixels) {
-        throw std::length_error("the board is larger than the screen can show");
-    }
-    const int areaWidth = std::max(0, width - 2 * FramePixels);
-    const int areaHeight = std::max(0, height - 2 * FramePixels);
-    if (image_.width() != areaWidth || image_.height() != areaHeight) {
-        image_ = QImage(areaWidth, areaHeight, QImage::Format_RGB32);
-        if (image_.isNull() && areaWidth > 0 && areaHeight > 0) {
-            throw std::bad_alloc();
-        }
-        image_.fill(Qt::black);
+    const QSize area = AreaSize();
+    if (static_cast<double>(area.width()) * area.height() * 4 > static_cast<double>(MaxPictureBytes)) {
+        throw std::length_error("the board's picture would take more memory than the game allows");
     }
     // Whole logical pixels that cover the device pixels of the view.
     const double ratio = scale_.DevicePixelRatio;
-    setFixedSize(static_cast<int>(std::ceil(width / ratio)), static_cast<int>(std::ceil(height / ratio)));
+    setFixedSize(static_cast<int>(std::ceil(scale_.DevicePixelsX(widthTwips_) / ratio)),
+                 static_cast<int>(std::ceil(scale_.DevicePixelsY(heightTwips_) / ratio)));
+}
+
+void BoardView::MakePicture()
+{
+    const QSize area = AreaSize();
+    if (image_.size() == area) {
+        return;
+    }
+    // The old picture goes first, so the two are never held together.
+    image_ = QImage();
+    image_ = QImage(area, QImage::Format_RGB32);
+    if (image_.isNull() && !area.isEmpty()) {
+        throw std::bad_alloc();
+    }
+}
+
+QRect BoardView::ViewRect(const TwipsRect& rect) const
+{
+    // Device pixels from the drawing area's corner, inside the frame; then
+    // the widget's logical pixels that cover them.
+    const QPoint topLeft = DevicePoint(rect.Left, rect.Top) + QPoint(FramePixels, FramePixels);
+    const QPoint bottomRight =
+        DevicePoint(rect.Left + rect.Width, rect.Top + rect.Height) + QPoint(FramePixels, FramePixels);
+    const double ratio = scale_.DevicePixelRatio;
+    return {QPoint(static_cast<int>(std::floor(topLeft.x() / ratio)),
+                   static_cast<int>(std::floor(topLeft.y() / ratio))),
+            QPoint(static_cast<int>(std::ceil(bottomRight.x() / ratio)) - 1,
+                   static_cast<int>(std::ceil(bottomRight.y() / ratio)) - 1)};
 }
 
 QPoint BoardView::DevicePoint(float leftTwips, float topTwips) const
@@ -119,6 +145,7 @@ void BoardView::Copy(const PixelCopy& copy)
 
 void BoardView::Clear()
 {
+    MakePicture();
     image_.fill(Qt::black);
     // Every drawing begins here, and the view repaints only after the event
     // that drew has ended, so one request covers the whole drawing.
@@ -147,6 +174,7 @@ void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
 
 void BoardView::DrawBoard(const BoardPicture& picture)
 {
+    MakePicture();
     const int n = picture.Size();
     const QSize size(scale_.DevicePixelsX(picture.TileWidth()), scale_.DevicePixelsY(picture.TileHeight()));
     // Every copy of the drawing in device pixels, cut exactly as CopyTile
@@ -205,8 +233,7 @@ void BoardView::DrawBoard(const BoardPicture& picture)
                                 static_cast<std::size_t>(copy.To.x() - written) * 4);
                 }
                 CopyPixels(reinterpret_cast<uchar*>(row + copy.To.x()),
-                           stripBits + (copy.From.y() + offset) * stripLine + copy.From.x() * 4,
-                           copy.Width);
+                           stripBits + (copy.From.y() + offset) * stripLine + copy.From.x() * 4, copy.Width);
                 written = std::max(written, copy.To.x() + copy.Width);
             }
         }
@@ -235,19 +262,26 @@ void BoardView::DrawBoard(const BoardPicture& picture)
     }
 }
 
-void BoardView::paintEvent(QPaintEvent* /*event*/)
+void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Only what is exposed: on a board larger than the screen that is the
+    // part in sight.
+    painter.setClipRegion(event->region());
     // Whole logical pixels may reach a little past the view's device pixels;
     // that sliver belongs to the window around it.
-    painter.fillRect(rect(), palette().window());
+    painter.fillRect(event->rect(), palette().window());
     const double ratio = scale_.DevicePixelRatio;
     // Work in device pixels, so the retained image lands one to one.
     painter.scale(1.0 / ratio, 1.0 / ratio);
-    const int width = scale_.DevicePixelsX(widthTwips_);
-    const int height = scale_.DevicePixelsY(heightTwips_);
-    painter.fillRect(QRect(0, 0, width, height), Qt::black);
-    painter.drawImage(QPoint(FramePixels, FramePixels), image_);
+    const QRect exposed(QPoint(static_cast<int>(std::floor(event->rect().left() * ratio)),
+                               static_cast<int>(std::floor(event->rect().top() * ratio))),
+                        QPoint(static_cast<int>(std::ceil((event->rect().right() + 1) * ratio)),
+                               static_cast<int>(std::ceil((event->rect().bottom() + 1) * ratio))));
+    const QRect view(0, 0, scale_.DevicePixelsX(widthTwips_), scale_.DevicePixelsY(heightTwips_));
+    painter.fillRect(view & exposed, Qt::black);
+    const QRect picture = QRect(QPoint(FramePixels, FramePixels), image_.size()) & exposed;
+    painter.drawImage(picture.topLeft(), image_, picture.translated(-FramePixels, -FramePixels));
 }
 
 void BoardView::keyPressEvent(QKeyEvent* event)
