@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <limits>
+#include <optional>
 
 namespace vrangsti {
 
@@ -25,7 +26,10 @@ void Game::NewGame()
     LoadLevel(1);
 }
 
-void Game::RestartLevel() { LoadLevel(state_.CurrentLevel); }
+void Game::RestartLevel()
+{
+    LoadLevel(state_.CurrentLevel);
+}
 
 void Game::HandleKey(std::int16_t keyCode)
 {
@@ -48,8 +52,14 @@ void Game::LoadLevel(std::int16_t number)
 {
     bool loaded = false;
     try {
-        LevelResult result = ReadLevelFile(LevelPath(window_.ProgramDirectory(), number));
-        if (Level* level = std::get_if<Level>(&result)) {
+        // The levels lie beside the program, never in the working directory:
+        // without an absolute folder nothing is read.
+        const std::filesystem::path directory = window_.ProgramDirectory();
+        std::optional<LevelResult> result;
+        if (directory.is_absolute()) {
+            result = ReadLevelFile(LevelPath(directory, number));
+        }
+        if (Level* level = result ? std::get_if<Level>(&*result) : nullptr) {
             PlaceLevel(state_, std::move(*level));
             SizeBoard(state_, window_);
             Tegn(state_, window_);

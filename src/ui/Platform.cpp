@@ -1,6 +1,5 @@
 #include "Platform.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -14,6 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
+#include <climits>
 
 namespace vrangsti {
 
@@ -21,7 +24,10 @@ namespace {
 
 constexpr double TwipsPerInch = 1440.0;
 
-int Nearest(double value) { return static_cast<int>(std::lround(value)); }
+int Nearest(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
@@ -65,6 +71,31 @@ QByteArray WindowManagerName()
     return Property(connection, manager, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"));
 }
 
+// The folder of the running executable itself, so a symlink to the program
+// still finds the levels beside the real file. Its name stays the bytes the
+// kernel gives, whatever they are in any text encoding; empty when it
+// cannot be had as an absolute path, which fails every load.
+std::filesystem::path ExecutableDirectory()
+{
+    std::string name(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", name.data(), name.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < name.size()) {
+            name.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        name.resize(name.size() * 2);  // cut short: try again with more room
+    }
+    const std::filesystem::path program(name);
+    if (!program.is_absolute()) {
+        return {};
+    }
+    return program.parent_path();
+}
+
 }  // namespace
 
 ScreenScale ScreenScale::Of(const QScreen* screen)
@@ -81,8 +112,14 @@ ScreenScale ScreenScale::Of(const QScreen* screen)
     return scale;
 }
 
-int ScreenScale::DevicePixelsX(double twips) const { return Nearest(twips / TwipsPerPixelX); }
-int ScreenScale::DevicePixelsY(double twips) const { return Nearest(twips / TwipsPerPixelY); }
+int ScreenScale::DevicePixelsX(double twips) const
+{
+    return Nearest(twips / TwipsPerPixelX);
+}
+int ScreenScale::DevicePixelsY(double twips) const
+{
+    return Nearest(twips / TwipsPerPixelY);
+}
 
 int ScreenScale::LogicalPixelsX(double twips) const
 {
@@ -108,14 +145,14 @@ QColor ColourOf(SystemColour colour)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (colour) {
-    case SystemColour::Menu:
-        return palette.color(QPalette::Window);
-    case SystemColour::HighlightText:
-        return palette.color(QPalette::HighlightedText);
-    case SystemColour::ButtonFace:
-        return palette.color(QPalette::Button);
-    case SystemColour::ButtonShadow:
-        return palette.color(QPalette::Dark);
+        case SystemColour::Menu:
+            return palette.color(QPalette::Window);
+        case SystemColour::HighlightText:
+            return palette.color(QPalette::HighlightedText);
+        case SystemColour::ButtonFace:
+            return palette.color(QPalette::Button);
+        case SystemColour::ButtonShadow:
+            return palette.color(QPalette::Dark);
     }
     return palette.color(QPalette::Window);
 }
@@ -133,58 +170,58 @@ std::int16_t VirtualKeyCode(const QKeyEvent& event)
         return static_cast<std::int16_t>(112 + (key - Qt::Key_F1));
     }
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-        return 91;
-    case Qt::Key_Super_R:
-        return 92;
-    case Qt::Key_Menu:
-        return 93;
-    default:
-        return 0;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+            return 91;
+        case Qt::Key_Super_R:
+            return 92;
+        case Qt::Key_Menu:
+            return 93;
+        default:
+            return 0;
     }
 }
 
@@ -217,10 +254,7 @@ Platform Platform::Desktop()
         std::fflush(nullptr);
         std::_Exit(EXIT_SUCCESS);
     };
-    // Resolved through the running executable itself, so a symlink to the
-    // program still finds the levels beside the real file.
-    platform.ProgramDirectory =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    platform.ProgramDirectory = ExecutableDirectory();
     return platform;
 }
 

@@ -1,11 +1,13 @@
 // Vrangsti: ride the arrows to the black spot.
+#include "DisplayOpening.h"
 #include "Form1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    // Without a display the program ends here, with one line of why.
+    const auto application = vrangsti::OpenApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vrangsti"));
     QApplication::setDesktopFileName(QStringLiteral("vrangsti"));
 
