@@ -3,11 +3,15 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace vrangsti {
 
@@ -25,6 +29,33 @@ inline void CopyPixels(uchar* to, const uchar* from, int count)
     } else {
         std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
     }
+}
+
+// Beside its picture, a board on the screen takes the window's buffer (and
+// a copy of it on its way to the X server) and the stacks of the threads
+// that Qt's painting starts, one per core, each with room for the stack
+// limit. Painting that cannot have them leaves the window unpainted for
+// good, never failing where the game could see it; so a load that would
+// leave no room for them fails instead. The room is only reserved and
+// given back, never touched.
+void EnsureRoomToShow(QSize windowPixels)
+{
+    constexpr std::size_t MiB = 1024 * 1024;
+    rlimit stack{};
+    std::size_t stackBytes = 8 * MiB;
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
+        stackBytes = static_cast<std::size_t>(stack.rlim_cur);
+    }
+    const std::size_t windowBytes =
+        static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
+    const std::size_t bytes =
+        2 * windowBytes + static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())) * stackBytes +
+        32 * MiB;  // the rest of a drawing and of the message box
+    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    ::munmap(room, bytes);
 }
 
 }  // namespace
@@ -77,6 +108,13 @@ void BoardView::MakePicture()
     image_ = QImage(area, QImage::Format_RGB32);
     if (image_.isNull() && !area.isEmpty()) {
         throw std::bad_alloc();
+    }
+    try {
+        const double ratio = scale_.DevicePixelRatio;
+        EnsureRoomToShow(window()->size() * ratio);
+    } catch (const std::bad_alloc&) {
+        image_ = QImage();  // the load fails, and the message needs the room
+        throw;
     }
 }
 
