@@ -16,21 +16,41 @@ BoardScrollArea::BoardScrollArea(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(false);
 }
 
+void BoardScrollArea::ShowBars(bool asNeeded)
+{
+    const Qt::ScrollBarPolicy policy = asNeeded ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
 void BoardScrollArea::KeepInSight(const QRect& area)
 {
     sight_ = area;
     Reveal();
 }
 
+namespace {
+
+// Moves the part in sight, [value, value + length), to hold [first, last]
+// with the least move.
+void Follow(QScrollBar& bar, int first, int last, int length)
+{
+    if (first < bar.value()) {
+        bar.setValue(first);
+    } else if (last >= bar.value() + length) {
+        bar.setValue(last + 1 - length);
+    }
+}
+
+}  // namespace
+
 void BoardScrollArea::Reveal()
 {
     if (sight_.isEmpty()) {
         return;
     }
-    // A point with a margin each side, so that the margins span the area.
-    const int xMargin = (sight_.width() + 1) / 2;
-    const int yMargin = (sight_.height() + 1) / 2;
-    ensureVisible(sight_.left() + xMargin, sight_.top() + yMargin, xMargin, yMargin);
+    Follow(*horizontalScrollBar(), sight_.left(), sight_.right(), viewport()->width());
+    Follow(*verticalScrollBar(), sight_.top(), sight_.bottom(), viewport()->height());
 }
 
 void BoardScrollArea::resizeEvent(QResizeEvent* event)

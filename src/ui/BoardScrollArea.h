@@ -16,6 +16,8 @@ public:
     // inside area's coordinates), and again whenever the part in sight
     // changes size.
     void KeepInSight(const QRect& area);
+    // Scroll bars where the inside area does not fit, or none at all.
+    void ShowBars(bool asNeeded);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

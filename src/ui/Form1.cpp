@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -187,10 +188,15 @@ void Form1::FitToScreen()
         size.rheight() += bar;
     }
     size = size.boundedTo(room);
+    // A board that fits never shows a scroll bar, not even for the moment
+    // between the inside area's new size and the window's.
+    shown_->ShowBars(size != wanted_);
     // Fixed: the user cannot change the size; the window keeps its top left
     // corner, as a resize of a top-level window does.
     if (this->size() != size || minimumSize() != size || maximumSize() != size) {
         setFixedSize(size);
+        // What the window shows follows at once, not at the next layout.
+        layout()->activate();
     }
     if (size != wanted_ && isVisible() && framed) {
         // Cut to the screen, the window also lies wholly on it.
