@@ -1,5 +1,6 @@
 // The main window in process: its settings, its menus, what each binding
 // runs, the keys of the board view, and the window following the board.
+#include "support/ProcessMemory.h"
 #include "test_ui_game.h"
 #include "ui/Form1.h"
 #include "ui/RulesWindow.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 using namespace vrangsti;
+using vrangsti::testing::HeapInUse;
 using vrangsti::testing::RecordedGame;
 
 namespace {
@@ -367,6 +369,20 @@ private slots:
             }
         }
         QVERIFY(across->value() > 0 && down->value() > 0);
+    }
+
+    void boardOverTheBudgetFailsBeforeItsPicture()
+    {
+        // 196 x 196 would take a picture of 8428 x 8036 pixels, 258 MiB.
+        const std::string large = "196,1,1\n" + std::string(196 * 196, '1') + "\n";
+        RecordedGame game({SmallLevel, large.c_str()});
+        const std::size_t before = HeapInUse();
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
+        QCOMPARE(game.messages.size(), std::size_t{1});
+        QCOMPARE(game.messages[0].Text, QStringLiteral("Gratulerer, du har klart spillet"));
+        QCOMPARE(game.ends, 1);
+        QVERIFY(HeapInUse() < before + 16 * 1024 * 1024);
     }
 
     void completionEndsTheGame()
