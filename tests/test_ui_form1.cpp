@@ -62,8 +62,7 @@ private slots:
         // the 15 twips per pixel of this screen, and the only control that
         // takes the focus.
         QCOMPARE(window.TwipsPerPixelX(), 15.0F);
-        // The inside area fills what the window shows of it: all of it on a
-        // board that fits the screen.
+        // The inside area sits in the scrolling view that the window shows.
         const QWidget* inside = window.Picture1->parentWidget();
         QVERIFY(window.centralWidget()->isAncestorOf(inside));
         QCOMPARE(window.Picture1->pos(), QPoint(8, 8));

@@ -271,7 +271,8 @@ void BoardView::DrawBoard(const BoardPicture& picture)
                                 static_cast<std::size_t>(copy.To.x() - written) * 4);
                 }
                 CopyPixels(reinterpret_cast<uchar*>(row + copy.To.x()),
-                           stripBits + (copy.From.y() + offset) * stripLine + copy.From.x() * 4, copy.Width);
+                           stripBits + (copy.From.y() + offset) * stripLine + copy.From.x() * 4,
+                           copy.Width);
                 written = std::max(written, copy.To.x() + copy.Width);
             }
         }

@@ -26,10 +26,7 @@ void Game::NewGame()
     LoadLevel(1);
 }
 
-void Game::RestartLevel()
-{
-    LoadLevel(state_.CurrentLevel);
-}
+void Game::RestartLevel() { LoadLevel(state_.CurrentLevel); }
 
 void Game::HandleKey(std::int16_t keyCode)
 {
