@@ -134,8 +134,8 @@ void HostileGame::hostileFilesEndTheGame_data()
     QTest::newRow("board size 1e300") << "file" << QByteArray("1e300,1,1\n0\n");
     QTest::newRow("board size 100000") << "file" << QByteArray("100000,1,1\n0\n");
     QTest::newRow("board size nan") << "file" << QByteArray("nan,1,1\n0\n");
-    QTest::newRow("board one cell wider than the view shows")
-        << "file" << QByteArray("381,1,1\n") + QByteArray(381 * 381, '1') + "\n";
+    QTest::newRow("board one cell over the picture's memory budget")
+        << "file" << QByteArray("196,1,1\n") + QByteArray(196 * 196, '1') + "\n";
     QTest::newRow("start row past 16 bits") << "file" << QByteArray("3,1,32768\n123456789\n");
 }
 

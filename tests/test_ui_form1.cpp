@@ -1,5 +1,6 @@
 // The main window in process: its settings, its menus, what each binding
 // runs, the keys of the board view, and the window following the board.
+#include "support/ProcessMemory.h"
 #include "test_ui_game.h"
 #include "ui/Form1.h"
 #include "ui/RulesWindow.h"
@@ -9,10 +10,16 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
+#include <string>
+
 using namespace vrangsti;
+using vrangsti::testing::HeapInUse;
 using vrangsti::testing::RecordedGame;
 
 namespace {
@@ -55,8 +62,9 @@ private slots:
         // the 15 twips per pixel of this screen, and the only control that
         // takes the focus.
         QCOMPARE(window.Scale().TwipsPerPixelX, 15.0F);
-        const QWidget* inside = window.centralWidget();
-        QCOMPARE(window.Picture1->parentWidget(), inside);
+        // The inside area sits in the scrolling view that the window shows.
+        const QWidget* inside = window.Picture1->parentWidget();
+        QVERIFY(window.centralWidget()->isAncestorOf(inside));
         QCOMPARE(window.Picture1->pos(), QPoint(8, 8));
         for (const QWidget* widget : window.findChildren<QWidget*>()) {
             if (widget != window.Picture1 && widget->isVisibleTo(&window)) {
@@ -295,6 +303,85 @@ private slots:
         const auto* more = window.menuBar()->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
         QVERIFY(more != nullptr);
         QVERIFY(more->isVisible());
+    }
+
+    void boardLargerThanTheScreen()
+    {
+        // 40 x 40 cells going down to the right from the top left corner: a
+        // view of 1722 x 1642 pixels on a screen of far fewer.
+        const std::string level = "40,1,1\n8" + std::string(40 * 40 - 1, '1') + "\n";
+        RecordedGame game({level.c_str()});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect free = window.screen()->availableGeometry();
+        QVERIFY2(free.width() < 1722 && free.height() < 1642, "the screen is large enough for the board");
+        QVERIFY(window.frameGeometry().width() <= free.width());
+        QVERIFY(window.frameGeometry().height() <= free.height());
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        // The sizes stay those of the board; only the window shows less.
+        QCOMPARE(window.BoardViewWidth(), 40 * 645.0F + 35);
+        QCOMPARE(window.Picture1->size(), QSize(1722, 1642));
+        QCOMPARE(window.Picture1->Image().size(), QSize(1720, 1640));
+
+        auto* area = qobject_cast<QScrollArea*>(window.centralWidget());
+        QVERIFY(area != nullptr);
+        QScrollBar* across = area->horizontalScrollBar();
+        QScrollBar* down = area->verticalScrollBar();
+        QVERIFY(across->isVisible() && down->isVisible());
+        // The part in sight, and the player's cell, in the inside area.
+        const auto sight = [&] {
+            return area->viewport()->rect().translated(across->value(), down->value());
+        };
+        const auto cell = [&] {
+            const GameState& state = window.State();
+            return QRect(
+                window.Picture1->pos() + QPoint(1 + (state.PlayerX - 1) * 43, 1 + (state.PlayerY - 1) * 41),
+                QSize(43, 41));
+        };
+        QCOMPARE(across->value(), 0);
+        QCOMPARE(down->value(), 0);
+
+        // Keys that scroll a scroll area do nothing here, wherever they land.
+        window.Picture1->setFocus();
+        for (const int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space}) {
+            QTest::keyClick(window.Picture1, static_cast<Qt::Key>(key));
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(area, &press);
+            QCOMPARE(across->value(), 0);
+            QCOMPARE(down->value(), 0);
+            QCOMPARE(QApplication::focusWidget(), window.Picture1);
+        }
+
+        // Every step keeps the whole cell in sight, scrolling only when it
+        // would leave, and then just far enough.
+        for (int step = 1; step < 40; ++step) {
+            const QRect before = sight();
+            game.Key(Qt::Key_Control);
+            QCOMPARE(window.State().PlayerX, std::int16_t(step + 1));
+            const QRect now = sight();
+            QVERIFY2(now.contains(cell()), qPrintable(QStringLiteral("step %1").arg(step)));
+            if (before.contains(cell())) {
+                QCOMPARE(now, before);
+            } else {
+                QVERIFY(now.right() == cell().right() || now.bottom() == cell().bottom());
+            }
+        }
+        QVERIFY(across->value() > 0 && down->value() > 0);
+    }
+
+    void boardOverTheBudgetFailsBeforeItsPicture()
+    {
+        // 196 x 196 would take a picture of 8428 x 8036 pixels, 258 MiB.
+        const std::string large = "196,1,1\n" + std::string(196 * 196, '1') + "\n";
+        RecordedGame game({SmallLevel, large.c_str()});
+        const std::size_t before = HeapInUse();
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
+        QCOMPARE(game.messages.size(), std::size_t{1});
+        QCOMPARE(game.messages[0].Text, QStringLiteral("Gratulerer, du har klart spillet"));
+        QCOMPARE(game.ends, 1);
+        QVERIFY(HeapInUse() < before + 16 * 1024 * 1024);
     }
 
     void completionEndsTheGame()

@@ -83,6 +83,7 @@ public:
 
     bool Ended(int timeoutMs = 5000) { return game_.waitForFinished(timeoutMs); }
     int ExitCode() const { return game_.exitCode(); }
+    qint64 ProcessId() const { return game_.processId(); }
     QProcess::ExitStatus ExitStatus() const { return game_.exitStatus(); }
 
     const XSession& Session() const { return session_; }

@@ -1,12 +1,17 @@
 #include "BoardView.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace vrangsti {
 
@@ -24,6 +29,33 @@ inline void CopyPixels(uchar* to, const uchar* from, int count)
     } else {
         std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
     }
+}
+
+// Beside its picture, a board on the screen takes the window's buffer (and
+// a copy of it on its way to the X server) and the stacks of the threads
+// that Qt's painting starts, one per core, each with room for the stack
+// limit. Painting that cannot have them leaves the window unpainted for
+// good, never failing where the game could see it; so a load that would
+// leave no room for them fails instead. The room is only reserved and
+// given back, never touched.
+void EnsureRoomToShow(QSize windowPixels)
+{
+    constexpr std::size_t MiB = 1024 * 1024;
+    rlimit stack{};
+    std::size_t stackBytes = 8 * MiB;
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
+        stackBytes = static_cast<std::size_t>(stack.rlim_cur);
+    }
+    const std::size_t windowBytes =
+        static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
+    const std::size_t bytes =
+        2 * windowBytes + static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())) * stackBytes +
+        32 * MiB;  // the rest of a drawing and of the message box
+    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    ::munmap(room, bytes);
 }
 
 }  // namespace
@@ -47,25 +79,57 @@ void BoardView::SetHeightTwips(float twips)
     Resize();
 }
 
+QSize BoardView::AreaSize() const
+{
+    return {std::max(0, scale_.DevicePixelsX(widthTwips_) - 2 * FramePixels),
+            std::max(0, scale_.DevicePixelsY(heightTwips_) - 2 * FramePixels)};
+}
+
 void BoardView::Resize()
 {
-    const int width = scale_.DevicePixelsX(widthTwips_);
-    const int height = scale_.DevicePixelsY(heightTwips_);
-    if (width > MaxPixels || height > MaxPixels) {
-        throw std::length_error("the board is larger than the screen can show");
-    }
-    const int areaWidth = std::max(0, width - 2 * FramePixels);
-    const int areaHeight = std::max(0, height - 2 * FramePixels);
-    if (image_.width() != areaWidth || image_.height() != areaHeight) {
-        image_ = QImage(areaWidth, areaHeight, QImage::Format_RGB32);
-        if (image_.isNull() && areaWidth > 0 && areaHeight > 0) {
-            throw std::bad_alloc();
-        }
-        image_.fill(Qt::black);
+    const QSize area = AreaSize();
+    if (static_cast<double>(area.width()) * area.height() * 4 > static_cast<double>(MaxPictureBytes)) {
+        throw std::length_error("the board's picture would take more memory than the game allows");
     }
     // Whole logical pixels that cover the device pixels of the view.
     const double ratio = scale_.DevicePixelRatio;
-    setFixedSize(static_cast<int>(std::ceil(width / ratio)), static_cast<int>(std::ceil(height / ratio)));
+    setFixedSize(static_cast<int>(std::ceil(scale_.DevicePixelsX(widthTwips_) / ratio)),
+                 static_cast<int>(std::ceil(scale_.DevicePixelsY(heightTwips_) / ratio)));
+}
+
+void BoardView::MakePicture()
+{
+    const QSize area = AreaSize();
+    if (image_.size() == area) {
+        return;
+    }
+    // The old picture goes first, so the two are never held together.
+    image_ = QImage();
+    image_ = QImage(area, QImage::Format_RGB32);
+    if (image_.isNull() && !area.isEmpty()) {
+        throw std::bad_alloc();
+    }
+    try {
+        const double ratio = scale_.DevicePixelRatio;
+        EnsureRoomToShow(window()->size() * ratio);
+    } catch (const std::bad_alloc&) {
+        image_ = QImage();  // the load fails, and the message needs the room
+        throw;
+    }
+}
+
+QRect BoardView::ViewRect(const TwipsRect& rect) const
+{
+    // Device pixels from the drawing area's corner, inside the frame; then
+    // the widget's logical pixels that cover them.
+    const QPoint topLeft = DevicePoint(rect.Left, rect.Top) + QPoint(FramePixels, FramePixels);
+    const QPoint bottomRight =
+        DevicePoint(rect.Left + rect.Width, rect.Top + rect.Height) + QPoint(FramePixels, FramePixels);
+    const double ratio = scale_.DevicePixelRatio;
+    return {QPoint(static_cast<int>(std::floor(topLeft.x() / ratio)),
+                   static_cast<int>(std::floor(topLeft.y() / ratio))),
+            QPoint(static_cast<int>(std::ceil(bottomRight.x() / ratio)) - 1,
+                   static_cast<int>(std::ceil(bottomRight.y() / ratio)) - 1)};
 }
 
 QPoint BoardView::DevicePoint(float leftTwips, float topTwips) const
@@ -119,6 +183,7 @@ void BoardView::Copy(const PixelCopy& copy)
 
 void BoardView::Clear()
 {
+    MakePicture();
     image_.fill(Qt::black);
     // Every drawing begins here, and the view repaints only after the event
     // that drew has ended, so one request covers the whole drawing.
@@ -147,6 +212,7 @@ void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
 
 void BoardView::DrawBoard(const BoardPicture& picture)
 {
+    MakePicture();
     const int n = picture.Size();
     const QSize size(scale_.DevicePixelsX(picture.TileWidth()), scale_.DevicePixelsY(picture.TileHeight()));
     // Every copy of the drawing in device pixels, cut exactly as CopyTile
@@ -235,19 +301,26 @@ void BoardView::DrawBoard(const BoardPicture& picture)
     }
 }
 
-void BoardView::paintEvent(QPaintEvent* /*event*/)
+void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Only what is exposed: on a board larger than the screen that is the
+    // part in sight.
+    painter.setClipRegion(event->region());
     // Whole logical pixels may reach a little past the view's device pixels;
     // that sliver belongs to the window around it.
-    painter.fillRect(rect(), palette().window());
+    painter.fillRect(event->rect(), palette().window());
     const double ratio = scale_.DevicePixelRatio;
     // Work in device pixels, so the retained image lands one to one.
     painter.scale(1.0 / ratio, 1.0 / ratio);
-    const int width = scale_.DevicePixelsX(widthTwips_);
-    const int height = scale_.DevicePixelsY(heightTwips_);
-    painter.fillRect(QRect(0, 0, width, height), Qt::black);
-    painter.drawImage(QPoint(FramePixels, FramePixels), image_);
+    const QRect exposed(QPoint(static_cast<int>(std::floor(event->rect().left() * ratio)),
+                               static_cast<int>(std::floor(event->rect().top() * ratio))),
+                        QPoint(static_cast<int>(std::ceil((event->rect().right() + 1) * ratio)),
+                               static_cast<int>(std::ceil((event->rect().bottom() + 1) * ratio))));
+    const QRect view(0, 0, scale_.DevicePixelsX(widthTwips_), scale_.DevicePixelsY(heightTwips_));
+    painter.fillRect(view & exposed, Qt::black);
+    const QRect picture = QRect(QPoint(FramePixels, FramePixels), image_.size()) & exposed;
+    painter.drawImage(picture.topLeft(), image_, picture.translated(-FramePixels, -FramePixels));
 }
 
 void BoardView::keyPressEvent(QKeyEvent* event)

@@ -23,6 +23,9 @@ public:
     std::function<void(std::int16_t keyCode)> KeyDown;
 
     void SetScale(ScreenScale scale) { scale_ = scale; }
+    // The view takes its new size at once; its picture is made to that size
+    // only by the next drawing, so a load that changes both sides makes it
+    // once. Both throw when the picture of that size would pass the budget.
     void SetWidthTwips(float twips);
     void SetHeightTwips(float twips);
     float WidthTwips() const { return widthTwips_; }
@@ -38,9 +41,13 @@ public:
 
     // The drawing area as it stands, in device pixels, without the frame.
     const QImage& Image() const { return image_; }
+    // A rectangle of the drawing area in the view's own coordinates.
+    QRect ViewRect(const TwipsRect& rect) const;
 
-    // The largest board view the window side shows, in device pixels a side.
-    static constexpr int MaxPixels = 16384;
+    // The most that the retained picture may take: a board that needs more
+    // fails its load before anything is allocated for it. Four bytes a
+    // device pixel, so 195 x 195 cells is the largest board.
+    static constexpr qsizetype MaxPictureBytes = qsizetype{256} * 1024 * 1024;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +56,8 @@ protected:
 
 private:
     void Resize();
+    QSize AreaSize() const;
+    void MakePicture();
     QPoint DevicePoint(float leftTwips, float topTwips) const;
     QRect MarkerBox(const MarkerCircle& marker) const;
 

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <limits>
+#include <optional>
 
 namespace vrangsti {
 
@@ -48,8 +49,14 @@ void Game::LoadLevel(std::int16_t number)
 {
     bool loaded = false;
     try {
-        LevelResult result = ReadLevelFile(LevelPath(desktop_.ProgramDirectory(), number));
-        if (Level* level = std::get_if<Level>(&result)) {
+        // The levels lie beside the program, never in the working directory:
+        // without an absolute folder nothing is read.
+        const std::filesystem::path directory = desktop_.ProgramDirectory();
+        std::optional<LevelResult> result;
+        if (directory.is_absolute()) {
+            result = ReadLevelFile(LevelPath(directory, number));
+        }
+        if (Level* level = result ? std::get_if<Level>(&*result) : nullptr) {
             PlaceLevel(state_, std::move(*level));
             SizeBoard(state_, board_);
             Tegn(state_, board_);

@@ -1,16 +1,20 @@
 #include "Form1.h"
 
+#include "BoardScrollArea.h"
 #include "RulesWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrangsti {
@@ -37,6 +41,10 @@ constexpr float ViewHeight = 3100;
 // is ever clipped, whatever the window manager draws.
 constexpr float FrameTwipsAcross = 90;
 constexpr float FrameTwipsDown = 660;
+// Until the window manager has framed the window its frame is unknown; the
+// frame the numbers above count stands in for it, in logical pixels, and
+// the window fits the screen again once the real frame is known.
+constexpr QMargins AssumedFrame(3, 22, 3, 3);
 
 // The menu bar's look comes from the desktop's style, but not two of its
 // habits: Alt alone (or a style's own key) taking the keyboard into the
@@ -68,9 +76,11 @@ Form1::Form1(Platform platform)
     setPalette(background);
     setAutoFillBackground(true);
 
-    inside_ = new QWidget(this);
+    inside_ = new QWidget;
     inside_->installEventFilter(this);
-    setCentralWidget(inside_);
+    shown_ = new BoardScrollArea(this);
+    shown_->setWidget(inside_);
+    setCentralWidget(shown_);
 
     Picture1 = new BoardView(inside_, Picture2, scale_);
     Picture1->move(scale_.LogicalPixelsX(ViewLeft), scale_.LogicalPixelsY(ViewTop));
@@ -146,9 +156,56 @@ void Form1::FitWindow()
     // that do not fit move into the menu bar's extension button, where
     // they open their menus the same way, and the window keeps its size.
     const int menuHeight = menuBar()->sizeHint().height();
+    wanted_ = QSize(width, menuHeight + height);
+    FitToScreen();
+}
+
+void Form1::FitToScreen()
+{
+    // Never larger than the screen's free area with the frame round it; a
+    // board that does not fit is shown in part and scrolled.
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), wanted_);
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                     frame.bottom() - inside.bottom());
+    const bool framed = !margins.isNull();
+    if (!framed) {
+        margins = AssumedFrame;
+    }
+    const QSize room = free.size().shrunkBy(margins);
+    QSize size = wanted_;
+    // A scroll bar along one side takes room from the other: the window
+    // grows by it where the screen allows, so a board cut in one direction
+    // only is not cut in the other.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (size.height() > room.height()) {
+        size.rwidth() += bar;
+    }
+    if (size.width() > room.width()) {
+        size.rheight() += bar;
+    }
+    size = size.boundedTo(room);
+    // A board that fits never shows a scroll bar, not even for the moment
+    // between the inside area's new size and the window's.
+    shown_->ShowBars(size != wanted_);
     // Fixed: the user cannot change the size; the window keeps its top left
     // corner, as a resize of a top-level window does.
-    setFixedSize(width, menuHeight + height);
+    if (this->size() != size || minimumSize() != size || maximumSize() != size) {
+        setFixedSize(size);
+        // What the window shows follows at once, not at the next layout.
+        layout()->activate();
+    }
+    if (size != wanted_ && isVisible() && framed) {
+        // Cut to the screen, the window also lies wholly on it.
+        const QRect outer(frame.topLeft(), size.grownBy(margins));
+        const QPoint corner(std::clamp(outer.left(), free.left(), free.right() + 1 - outer.width()),
+                            std::clamp(outer.top(), free.top(), free.bottom() + 1 - outer.height()));
+        if (corner != outer.topLeft()) {
+            move(corner);
+        }
+    }
 }
 
 float Form1::OuterWidthTwips() const
@@ -168,6 +225,22 @@ void Form1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     StretchLines();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager's frame is known once it has placed the window.
+    FitToScreen();
+}
+
+void Form1::DrawBoard(const BoardPicture& picture)
+{
+    Picture1->DrawBoard(picture);
+    if (picture.HasMarker()) {
+        const TwipsRect cell = picture.Destination(picture.MarkerColumn(), picture.MarkerRow());
+        shown_->KeepInSight(Picture1->ViewRect(cell).translated(Picture1->pos()));
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -16,6 +16,7 @@ class QMenu;
 
 namespace vrangsti {
 
+class BoardScrollArea;
 class RulesWindow;
 
 // A straight line in twips on the window's inside area.
@@ -54,7 +55,7 @@ public:
     {
         Picture1->Circle(centreX, centreY, radius, outline);
     }
-    void DrawBoard(const BoardPicture& picture) override { Picture1->DrawBoard(picture); }
+    void DrawBoard(const BoardPicture& picture) override;
     void ShowMessage(std::string_view text, std::string_view title) override;
     void EndProgram() override { platform_.EndProgram(); }
     std::filesystem::path ProgramDirectory() const override { return platform_.ProgramDirectory; }
@@ -83,18 +84,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
     void FitWindow();
+    void FitToScreen();
     void StretchLines();
 
     Platform platform_;
     ScreenScale scale_;
     Game game_;
     QWidget* inside_ = nullptr;
+    BoardScrollArea* shown_ = nullptr;  // what the window shows of inside_
+    QSize wanted_;                      // the window's size that the board asks for
     Line Line1;
     Line Line2;
     float outerWidthTwips_ = 0;

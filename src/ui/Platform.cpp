@@ -1,6 +1,5 @@
 #include "Platform.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -14,6 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <climits>
+#include <unistd.h>
 
 namespace vrangsti {
 
@@ -63,6 +66,31 @@ QByteArray WindowManagerName()
     xcb_window_t manager = 0;
     std::memcpy(&manager, check.constData(), sizeof manager);
     return Property(connection, manager, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"));
+}
+
+// The folder of the running executable itself, so a symlink to the program
+// still finds the levels beside the real file. Its name stays the bytes the
+// kernel gives, whatever they are in any text encoding; empty when it
+// cannot be had as an absolute path, which fails every load.
+std::filesystem::path ExecutableDirectory()
+{
+    std::string name(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", name.data(), name.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < name.size()) {
+            name.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        name.resize(name.size() * 2);  // cut short: try again with more room
+    }
+    const std::filesystem::path program(name);
+    if (!program.is_absolute()) {
+        return {};
+    }
+    return program.parent_path();
 }
 
 }  // namespace
@@ -217,10 +245,7 @@ Platform Platform::Desktop()
         std::fflush(nullptr);
         std::_Exit(EXIT_SUCCESS);
     };
-    // Resolved through the running executable itself, so a symlink to the
-    // program still finds the levels beside the real file.
-    platform.ProgramDirectory =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    platform.ProgramDirectory = ExecutableDirectory();
     return platform;
 }
 

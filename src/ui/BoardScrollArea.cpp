@@ -1,0 +1,68 @@
+#include "BoardScrollArea.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace vrangsti {
+
+BoardScrollArea::BoardScrollArea(QWidget* parent) : QScrollArea(parent)
+{
+    // The keys belong to the board view alone: neither the area nor its
+    // bars ever take the focus.
+    setFocusPolicy(Qt::NoFocus);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+}
+
+void BoardScrollArea::ShowBars(bool asNeeded)
+{
+    const Qt::ScrollBarPolicy policy = asNeeded ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+void BoardScrollArea::KeepInSight(const QRect& area)
+{
+    sight_ = area;
+    Reveal();
+}
+
+namespace {
+
+// Moves the part in sight, [value, value + length), to hold [first, last]
+// with the least move.
+void Follow(QScrollBar& bar, int first, int last, int length)
+{
+    if (first < bar.value()) {
+        bar.setValue(first);
+    } else if (last >= bar.value() + length) {
+        bar.setValue(last + 1 - length);
+    }
+}
+
+}  // namespace
+
+void BoardScrollArea::Reveal()
+{
+    if (sight_.isEmpty()) {
+        return;
+    }
+    Follow(*horizontalScrollBar(), sight_.left(), sight_.right(), viewport()->width());
+    Follow(*verticalScrollBar(), sight_.top(), sight_.bottom(), viewport()->height());
+}
+
+void BoardScrollArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    Reveal();
+}
+
+void BoardScrollArea::keyPressEvent(QKeyEvent* event)
+{
+    // No key of the game scrolls: arrows and Page Up/Down included.
+    event->ignore();
+}
+
+}  // namespace vrangsti

@@ -1,0 +1,32 @@
+// The main window's inside area as the window shows it: all of it when it
+// fits the screen, else the part in sight with scroll bars, kept on the
+// player's cell.
+#pragma once
+
+#include <QRect>
+#include <QScrollArea>
+
+namespace vrangsti {
+
+class BoardScrollArea : public QScrollArea {
+public:
+    explicit BoardScrollArea(QWidget* parent);
+
+    // Scrolls as little as it takes to show the whole of `area` (in the
+    // inside area's coordinates), and again whenever the part in sight
+    // changes size.
+    void KeepInSight(const QRect& area);
+    // Scroll bars where the inside area does not fit, or none at all.
+    void ShowBars(bool asNeeded);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Reveal();
+
+    QRect sight_;
+};
+
+}  // namespace vrangsti
