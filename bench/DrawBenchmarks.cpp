@@ -2,6 +2,7 @@
 // one plain copy of the finished picture, and one Ctrl press with its redraw.
 #include "BenchLevels.h"
 #include "display/BoardDisplay.h"
+#include "recording/RecordingDesktop.h"
 #include "support/LevelFolder.h"
 #include "ui/Form1.h"
 
@@ -25,22 +26,18 @@ public:
     LoadedWindow(int n, int startColumn, int startRow)
     {
         folder_.Write(1, MixedLevel(n, startColumn, startRow));
-        Platform platform;
-        platform.ShowMessage = [](QWidget*, const QString&, const QString&) {};
-        platform.EndProgram = [this] { ended_ = true; };
-        platform.ProgramDirectory = folder_.Path();
-        form_ = std::make_unique<Form1>(std::move(platform));
+        form_ = std::make_unique<Form1>(desktop_);
         form_->Load();
     }
     LoadedWindow(const LoadedWindow&) = delete;
     LoadedWindow& operator=(const LoadedWindow&) = delete;
 
-    bool Loaded() const { return !ended_; }
+    bool Loaded() const { return !desktop_.Ended(); }
     Form1& Form() { return *form_; }
 
 private:
     testing::LevelFolder folder_;
-    bool ended_ = false;
+    RecordingDesktop desktop_{folder_.Path()};
     std::unique_ptr<Form1> form_;
 };
 
@@ -65,11 +62,11 @@ void BM_Tegn(benchmark::State& state)
     }
     Form1& form = window->Form();
     for (auto _ : state) {
-        Tegn(form.State(), form);
-        benchmark::DoNotOptimize(form.Picture1->Image().constBits());
+        Tegn(form.State(), form.Picture1->Surface());
+        benchmark::DoNotOptimize(form.Picture1->Surface().Pixels().constBits());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * form.Picture1->Image().sizeInBytes());
+    state.SetBytesProcessed(state.iterations() * form.Picture1->Surface().Pixels().sizeInBytes());
 }
 
 // What no drawing of the same picture can beat: its bytes copied as they
@@ -80,7 +77,7 @@ void BM_PlainCopy(benchmark::State& state)
     if (!window) {
         return;
     }
-    const QImage& picture = window->Form().Picture1->Image();
+    const QImage& picture = window->Form().Picture1->Surface().Pixels();
     QImage surface(picture.size(), picture.format());
     for (auto _ : state) {
         std::memcpy(surface.bits(), picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()));

@@ -1,14 +1,14 @@
 // The board as the main window draws it, pixel by pixel on the retained
 // image: tiles copied plainly into their cells, the goal black, the marker
 // red on the player's cell and covered at its lowest row by the tile below.
-#include "display/TileStrip.h"
-#include "support/LevelFolder.h"
-#include "ui/Form1.h"
+#include "test_ui_game.h"
+#include "view/TileStrip.h"
 
 #include <QApplication>
 #include <QTest>
 
 using vrangsti::Form1;
+using vrangsti::testing::RecordedGame;
 
 namespace {
 
@@ -16,15 +16,6 @@ constexpr int W = 43;  // a cell in pixels at 96 dots per inch
 constexpr int H = 41;
 const QRgb Black = qRgb(0, 0, 0);
 const QRgb Red = qRgb(255, 0, 0);
-
-vrangsti::Platform Quiet(const vrangsti::testing::LevelFolder& levels, int* ended)
-{
-    vrangsti::Platform platform;
-    platform.ShowMessage = [](QWidget*, const QString&, const QString&) {};
-    platform.EndProgram = [ended] { ++*ended; };
-    platform.ProgramDirectory = levels.Path();
-    return platform;
-}
 
 // Whether the cell (column, row), counted from 1, shows exactly `tile` of
 // the strip (1 to 9), leaving out the rows from `skipFrom` on.
@@ -61,13 +52,10 @@ private slots:
     void everyCellShowsItsValue()
     {
         // 3 x 3 with every value; the player on the goal in the middle.
-        const vrangsti::testing::LevelFolder levels;
-        levels.Write(1, "3,2,2\n123405678\n");
-        int ended = 0;
-        Form1 window(Quiet(levels, &ended));
-        window.Load();
-        QCOMPARE(ended, 0);
-        const QImage& board = window.Picture1->Image();
+        RecordedGame game({"3,2,2\n123405678\n"});
+        Form1& window = *game.window;
+        QCOMPARE(game.desktop.Ends(), 0);
+        const QImage& board = window.Picture1->Surface().Pixels();
         QCOMPARE(board.size(), QSize(3 * W, 3 * H));
         const QImage& strip = window.Picture2.Picture();
         const int values[3][3] = {{1, 2, 3}, {4, 0, 5}, {6, 7, 8}};
@@ -89,12 +77,9 @@ private slots:
 
     void valueNineShowsTheFramedEmptyField()
     {
-        const vrangsti::testing::LevelFolder levels;
-        levels.Write(1, "2,1,1\n1990\n");
-        int ended = 0;
-        Form1 window(Quiet(levels, &ended));
-        window.Load();
-        const QImage& board = window.Picture1->Image();
+        RecordedGame game({"2,1,1\n1990\n"});
+        Form1& window = *game.window;
+        const QImage& board = window.Picture1->Surface().Pixels();
         QCOMPARE(board.pixel(W + 0, 0), qRgb(4, 2, 4));  // frame
         QCOMPARE(board.pixel(W + 21, 20), qRgb(4, 254, 4));  // no arrow in the middle
         QVERIFY(CellShowsTile(board, window.Picture2.Picture(), 2, 1, 9));
@@ -104,14 +89,11 @@ private slots:
     void markerIsCoveredByTheTileBelowAndLeavesNoTrace()
     {
         // Column 1 heading down over arrows; the goal far away at (3, 3).
-        const vrangsti::testing::LevelFolder levels;
-        levels.Write(1, "3,1,1\n311311310\n");
-        int ended = 0;
-        Form1 window(Quiet(levels, &ended));
-        window.Load();
+        RecordedGame game({"3,1,1\n311311310\n"});
+        Form1& window = *game.window;
         const QImage strip = window.Picture2.Picture();
         {
-            const QImage& board = window.Picture1->Image();
+            const QImage& board = window.Picture1->Surface().Pixels();
             QCOMPARE(board.pixel(21, 33), Red);
             QCOMPARE(board.pixel(21, 33 - 8), Black);  // the outline at the top
             // The tile below was copied after the marker: it shows whole.
@@ -121,25 +103,22 @@ private slots:
         }
         window.Picture1->KeyDown(vrangsti::KeyControl);
         {
-            const QImage& board = window.Picture1->Image();
+            const QImage& board = window.Picture1->Surface().Pixels();
             QVERIFY(CellShowsTile(board, strip, 1, 1, 3));  // no trace
             QCOMPARE(board.pixel(21, H + 33), Red);
             QVERIFY(CellShowsTile(board, strip, 1, 3, 3));
         }
         // Two drawings of the same state give the same picture.
-        const QImage once = window.Picture1->Image().copy();
+        const QImage once = window.Picture1->Surface().Pixels().copy();
         window.Picture1->KeyDown(65);
-        QCOMPARE(window.Picture1->Image(), once);
+        QCOMPARE(window.Picture1->Surface().Pixels(), once);
     }
 
     void markerInTheBottomRowIsNotCovered()
     {
-        const vrangsti::testing::LevelFolder levels;
-        levels.Write(1, "1,1,1\n0\n");
-        int ended = 0;
-        Form1 window(Quiet(levels, &ended));
-        window.Load();
-        const QImage& board = window.Picture1->Image();
+        RecordedGame game({"1,1,1\n0\n"});
+        Form1& window = *game.window;
+        const QImage& board = window.Picture1->Surface().Pixels();
         QCOMPARE(board.size(), QSize(W, H));
         QCOMPARE(board.pixel(21, 33), Red);
         // Centred across the cell: as much red left of the centre as right.
@@ -157,12 +136,9 @@ private slots:
 
     void viewFollowsTheBoardFromLevelToLevel()
     {
-        const vrangsti::testing::LevelFolder levels;
-        levels.Write(1, "5,1,3\n3333333333110112222222222\n");
-        levels.Write(2, "7,1,1\n" + std::string(49, '1') + "\n");
-        int ended = 0;
-        Form1 window(Quiet(levels, &ended));
-        window.Load();
+        const std::string seven = "7,1,1\n" + std::string(49, '1') + "\n";
+        RecordedGame game({"5,1,3\n3333333333110112222222222\n", seven.c_str()});
+        Form1& window = *game.window;
         // The cells and a one-pixel frame around them, 8 pixels in.
         QCOMPARE(window.Picture1->size(), QSize(5 * W + 2, 5 * H + 2));
         QCOMPARE(window.Picture1->pos(), QPoint(8, 8));
@@ -171,10 +147,10 @@ private slots:
         window.Picture1->KeyDown(vrangsti::KeyControl);
         QCOMPARE(int(window.State().CurrentLevel), 2);
         QCOMPARE(window.Picture1->size(), QSize(7 * W + 2, 7 * H + 2));
-        QCOMPARE(window.Picture1->Image().size(), QSize(7 * W, 7 * H));
+        QCOMPARE(window.Picture1->Surface().Pixels().size(), QSize(7 * W, 7 * H));
         QCOMPARE(window.Picture1->pos(), QPoint(8, 8));
         QCOMPARE(window.size() - small, QSize(2 * W, 2 * H));
-        QCOMPARE(ended, 0);
+        QCOMPARE(game.desktop.Ends(), 0);
     }
 };
 

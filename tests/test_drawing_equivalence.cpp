@@ -1,11 +1,11 @@
-// The board view draws a whole board in one pass over its image. That pass
+// The board's picture draws a whole board in one pass. That pass
 // must give exactly the picture of the step-by-step drawing (clear, fill,
 // every tile in column order, the marker right after its own cell): the
 // tile below covers the marker's lowest row, a goal cell below leaves it
 // visible, and no trace of an earlier marker stays behind.
 #include "display/BoardDisplay.h"
-#include "display/BoardView.h"
-#include "display/TileStrip.h"
+#include "view/BoardImage.h"
+#include "view/TileStrip.h"
 
 #include <QTest>
 
@@ -16,54 +16,6 @@
 using namespace vrangsti;
 
 namespace {
-
-// The board view behind the drawing interface. Drawn step by step unless
-// `onePass`, when the view draws the whole board itself.
-class ViewSurface final : public BoardSurface {
-public:
-    ViewSurface(const TileStrip& tiles, ScreenScale scale, bool onePass)
-        : tiles_(tiles), scale_(scale), onePass_(onePass), view_(nullptr, tiles, scale)
-    {
-    }
-
-    PixelScale Scale() const override { return {scale_.TwipsPerPixelX, scale_.TwipsPerPixelY}; }
-    float TileStripHeight() const override
-    {
-        return static_cast<float>(tiles_.Rows()) * scale_.TwipsPerPixelY;
-    }
-    void SetBoardViewWidth(float twips) override { view_.SetWidthTwips(twips); }
-    void SetBoardViewHeight(float twips) override { view_.SetHeightTwips(twips); }
-    float BoardViewWidth() const override { return view_.WidthTwips(); }
-    float BoardViewHeight() const override { return view_.HeightTwips(); }
-    void SetMainWindowWidth(float /*twips*/) override {}
-    void SetMainWindowHeight(float /*twips*/) override {}
-    void Clear() override { view_.Clear(); }
-    void SetFillSolid(Rgb colour) override { view_.SetFillSolid(colour); }
-    void CopyTile(const TwipsRect& destination, const TwipsRect& source) override
-    {
-        view_.CopyTile(destination, source);
-    }
-    void Circle(float centreX, float centreY, float radius, Rgb outline) override
-    {
-        view_.Circle(centreX, centreY, radius, outline);
-    }
-    void DrawBoard(const BoardPicture& picture) override
-    {
-        if (onePass_) {
-            view_.DrawBoard(picture);
-        } else {
-            BoardSurface::DrawBoard(picture);
-        }
-    }
-
-    const QImage& Image() const { return view_.Image(); }
-
-private:
-    const TileStrip& tiles_;
-    ScreenScale scale_;
-    bool onePass_;
-    BoardView view_;
-};
 
 GameState Board(const std::string& digits, int size)
 {
@@ -171,8 +123,8 @@ void DrawingEquivalence::samePictureAsStepByStep()
     QFETCH(Places, places);
 
     const TileStrip tiles;
-    const ScreenScale scale{twipsPerPixel, twipsPerPixel, 1.0};
-    ViewSurface onePass(tiles, scale, true);
+    const PixelScale scale{twipsPerPixel, twipsPerPixel};
+    BoardImage onePass(tiles, scale);
     GameState state = Board(digits.toStdString(), size);
     SizeBoard(state, onePass);
 
@@ -182,15 +134,17 @@ void DrawingEquivalence::samePictureAsStepByStep()
         state.PlayerX = static_cast<std::int16_t>(column);
         state.PlayerY = static_cast<std::int16_t>(row);
         Tegn(state, onePass);
-        ViewSurface stepByStep(tiles, scale, false);
+        BoardImage stepByStep(tiles, scale);
         SizeBoard(state, stepByStep);
-        Tegn(state, stepByStep);
+        // The four steps one after the other, as the surface's own way of
+        // drawing a board does.
+        stepByStep.BoardSurface::DrawBoard(BoardPicture(state, stepByStep.TileStripHeight()));
         const QString where = QStringLiteral("player at (%1, %2)").arg(column).arg(row);
-        QVERIFY2(!stepByStep.Image().isNull(), qPrintable(where));
-        const QString difference = FirstDifference(onePass.Image(), stepByStep.Image());
+        QVERIFY2(!stepByStep.Pixels().isNull(), qPrintable(where));
+        const QString difference = FirstDifference(onePass.Pixels(), stepByStep.Pixels());
         QVERIFY2(difference.isEmpty(), qPrintable(where + QStringLiteral(": ") + difference));
         const bool onBoard = column >= 1 && column <= size && row >= 1 && row <= size;
-        QCOMPARE(HasRed(onePass.Image()), onBoard);
+        QCOMPARE(HasRed(onePass.Pixels()), onBoard);
     }
 }
 

@@ -1,6 +1,7 @@
 // The main window in process: its settings, its menus, what each binding
 // runs, the keys of the board view, and the window following the board.
 #include "support/ProcessMemory.h"
+#include "platform/KeyCode.h"
 #include "test_ui_game.h"
 #include "ui/Form1.h"
 #include "ui/RulesWindow.h"
@@ -61,7 +62,7 @@ private slots:
         // The board view at 120, 120 twips of the inside area, 8 pixels at
         // the 15 twips per pixel of this screen, and the only control that
         // takes the focus.
-        QCOMPARE(window.Scale().TwipsPerPixelX, 15.0F);
+        QCOMPARE(window.Picture1->Surface().Scale().TwipsPerPixelX, 15.0F);
         // The inside area sits in the scrolling view that the window shows.
         const QWidget* inside = window.Picture1->parentWidget();
         QVERIFY(window.centralWidget()->isAncestorOf(inside));
@@ -147,8 +148,8 @@ private slots:
         game.window->mnuNew->trigger();
         QCOMPARE(game.window->State().CurrentLevel, std::int16_t{1});
         QCOMPARE(game.window->State().BoardSize, 2.0);
-        QVERIFY(game.messages.empty());
-        QCOMPARE(game.ends, 0);
+        QVERIFY(game.desktop.Messages().empty());
+        QCOMPARE(game.desktop.Ends(), 0);
     }
 
     void endings_data()
@@ -170,8 +171,8 @@ private slots:
             QVERIFY(game.window->close());
         }
         // No question asked and nothing shown: the end of the process itself.
-        QCOMPARE(game.ends, 1);
-        QVERIFY(game.messages.empty());
+        QCOMPARE(game.desktop.Ends(), 1);
+        QVERIFY(game.desktop.Messages().empty());
     }
 
     void about()
@@ -180,19 +181,19 @@ private slots:
         game.Key(Qt::Key_Control);
         game.Key(Qt::Key_Control);
         const GameState before = game.window->State();
-        const QImage board = game.window->Picture1->Image();
+        const QImage board = game.window->Picture1->Surface().Pixels();
 
         game.window->mnuOm->trigger();
-        QCOMPARE(game.messages.size(), std::size_t{1});
-        QCOMPARE(game.messages[0].Text, QStringLiteral("Dette spillet ble lagdt av Brumlevik"));
-        QCOMPARE(game.messages[0].Title, QStringLiteral("Info om spill"));
-        QCOMPARE(game.ends, 0);
+        QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
+        QCOMPARE(game.desktop.Messages()[0].Text, std::string("Dette spillet ble lagdt av Brumlevik"));
+        QCOMPARE(game.desktop.Messages()[0].Title, std::string("Info om spill"));
+        QCOMPARE(game.desktop.Ends(), 0);
         QCOMPARE(game.window->State().CurrentLevel, before.CurrentLevel);
         QCOMPARE(game.window->State().PlayerX, before.PlayerX);
         QCOMPARE(game.window->State().PlayerY, before.PlayerY);
         QCOMPARE(game.window->State().Heading.StepX, before.Heading.StepX);
         QCOMPARE(game.window->State().Heading.StepY, before.Heading.StepY);
-        QCOMPARE(game.window->Picture1->Image(), board);
+        QCOMPARE(game.window->Picture1->Surface().Pixels(), board);
 
         // The next keys play on as they would have.
         game.Key(Qt::Key_Enter, Qt::KeypadModifier);
@@ -261,14 +262,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.move(40, 30);
         const QPoint corner = window.pos();
-        QCOMPARE(window.BoardViewWidth(), 1325.0F);
-        QCOMPARE(window.BoardViewHeight(), 1265.0F);
+        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 1325.0F);
+        QCOMPARE(window.Picture1->Surface().BoardViewHeight(), 1265.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(105, 102));
         QCOMPARE(window.Picture1->size(), QSize(88, 84));
 
         game.Key(Qt::Key_Control);
-        QCOMPARE(window.BoardViewWidth(), 1970.0F);
-        QCOMPARE(window.BoardViewHeight(), 1880.0F);
+        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 1970.0F);
+        QCOMPARE(window.Picture1->Surface().BoardViewHeight(), 1880.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(148, 143));
         QCOMPARE(window.Picture1->size(), QSize(131, 125));
         QCOMPARE(window.pos(), corner);
@@ -294,8 +295,8 @@ private slots:
         Form1& window = *game.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.BoardViewWidth(), 680.0F);
-        QCOMPARE(window.BoardViewHeight(), 650.0F);
+        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 680.0F);
+        QCOMPARE(window.Picture1->Surface().BoardViewHeight(), 650.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(62, 61));
         QCOMPARE(window.Picture1->size(), QSize(45, 43));
         QCOMPARE(window.menuBar()->height(), wide.window->menuBar()->height());
@@ -320,9 +321,9 @@ private slots:
         QVERIFY(window.frameGeometry().height() <= free.height());
         QCOMPARE(window.minimumSize(), window.maximumSize());
         // The sizes stay those of the board; only the window shows less.
-        QCOMPARE(window.BoardViewWidth(), 40 * 645.0F + 35);
+        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 40 * 645.0F + 35);
         QCOMPARE(window.Picture1->size(), QSize(1722, 1642));
-        QCOMPARE(window.Picture1->Image().size(), QSize(1720, 1640));
+        QCOMPARE(window.Picture1->Surface().Pixels().size(), QSize(1720, 1640));
 
         auto* area = qobject_cast<QScrollArea*>(window.centralWidget());
         QVERIFY(area != nullptr);
@@ -378,9 +379,9 @@ private slots:
         const std::size_t before = HeapInUse();
         game.Key(Qt::Key_Control);
         QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
-        QCOMPARE(game.messages.size(), std::size_t{1});
-        QCOMPARE(game.messages[0].Text, QStringLiteral("Gratulerer, du har klart spillet"));
-        QCOMPARE(game.ends, 1);
+        QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
+        QCOMPARE(game.desktop.Messages()[0].Text, std::string("Gratulerer, du har klart spillet"));
+        QCOMPARE(game.desktop.Ends(), 1);
         QVERIFY(HeapInUse() < before + 16 * 1024 * 1024);
     }
 
@@ -388,10 +389,10 @@ private slots:
     {
         RecordedGame game({SmallLevel});
         game.Key(Qt::Key_Control);
-        QCOMPARE(game.messages.size(), std::size_t{1});
-        QCOMPARE(game.messages[0].Text, QStringLiteral("Gratulerer, du har klart spillet"));
-        QCOMPARE(game.messages[0].Title, QStringLiteral("Gratulerer"));
-        QCOMPARE(game.ends, 1);
+        QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
+        QCOMPARE(game.desktop.Messages()[0].Text, std::string("Gratulerer, du har klart spillet"));
+        QCOMPARE(game.desktop.Messages()[0].Title, std::string("Gratulerer"));
+        QCOMPARE(game.desktop.Ends(), 1);
     }
 };
 

@@ -3,6 +3,7 @@
 // its levels come from a temporary folder.
 #pragma once
 
+#include "recording/RecordingDesktop.h"
 #include "support/LevelFolder.h"
 #include "ui/Form1.h"
 
@@ -14,11 +15,6 @@
 
 namespace vrangsti::testing {
 
-struct Message {
-    QString Text;
-    QString Title;
-};
-
 struct RecordedGame {
     // Writes the levels as Level1.dat, Level2.dat, ... and runs the
     // window's Load; the window is not shown yet.
@@ -27,13 +23,7 @@ struct RecordedGame {
         for (std::size_t i = 0; i < levels.size(); ++i) {
             folder.Write(static_cast<int>(i) + 1, levels[i]);
         }
-        Platform platform;
-        platform.ShowMessage = [this](QWidget*, const QString& text, const QString& title) {
-            messages.push_back({text, title});
-        };
-        platform.EndProgram = [this] { ++ends; };
-        platform.ProgramDirectory = folder.Path();
-        window = std::make_unique<Form1>(platform);
+        window = std::make_unique<Form1>(desktop);
         window->Load();
     }
 
@@ -45,8 +35,7 @@ struct RecordedGame {
     }
 
     LevelFolder folder;
-    std::vector<Message> messages;
-    int ends = 0;
+    RecordingDesktop desktop{folder.Path()};
     std::unique_ptr<Form1> window;
 };
 

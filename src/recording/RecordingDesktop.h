@@ -27,16 +27,17 @@ public:
     {
         messages_.push_back(Message{std::string(text), std::string(title)});
     }
-    void EndProgram() override { ended_ = true; }
+    void EndProgram() override { ++ends_; }
     std::filesystem::path ProgramDirectory() const override { return programDirectory_; }
 
     const std::vector<Message>& Messages() const { return messages_; }
-    bool Ended() const { return ended_; }
+    bool Ended() const { return ends_ > 0; }
+    int Ends() const { return ends_; }
 
 private:
     std::filesystem::path programDirectory_;
     std::vector<Message> messages_;
-    bool ended_ = false;
+    int ends_ = 0;
 };
 
 }  // namespace vrangsti

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "BoardScrollArea.h"
+#include "Platform.h"
 #include "RulesWindow.h"
 
 #include <QAction>
@@ -63,10 +64,11 @@ public:
 
 }  // namespace
 
-Form1::Form1(Platform platform)
-    : platform_(std::move(platform)),
+Form1::Form1(Desktop& desktop)
+    : desktop_(desktop),
       scale_(ScreenScale::Of(QGuiApplication::primaryScreen())),
-      game_(*this, *this)
+      Picture1(new BoardView(nullptr, Picture2, scale_)),
+      game_(Picture1->Surface(), desktop_)
 {
     setWindowTitle(QStringLiteral("Vrangsti"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
@@ -82,11 +84,14 @@ Form1::Form1(Platform platform)
     shown_->setWidget(inside_);
     setCentralWidget(shown_);
 
-    Picture1 = new BoardView(inside_, Picture2, scale_);
-    Picture1->move(scale_.LogicalPixelsX(ViewLeft), scale_.LogicalPixelsY(ViewTop));
-    Picture1->SetWidthTwips(ViewWidth);
-    Picture1->SetHeightTwips(ViewHeight);
+    Picture1->setParent(inside_);
+    Picture1->move(scale_.Logical().WholePixelsX(ViewLeft), scale_.Logical().WholePixelsY(ViewTop));
+    BoardImage& board = Picture1->Surface();
+    board.SetBoardViewWidth(ViewWidth);
+    board.SetBoardViewHeight(ViewHeight);
     Picture1->KeyDown = [this](std::int16_t keyCode) { game_.HandleKey(keyCode); };
+    // The player's cell stays in sight on a board larger than the screen.
+    Picture1->PlayerDrawn = [this](const QRect& cell) { shown_->KeepInSight(cell.translated(Picture1->pos())); };
     setFocusProxy(Picture1);
 
     Line2 = Line{0, 10, 3600, 10, SystemColour::HighlightText};
@@ -94,9 +99,9 @@ Form1::Form1(Platform platform)
 
     BuildMenus();
 
-    inside_->setFixedSize(scale_.LogicalPixelsX(InsideWidth), scale_.LogicalPixelsY(InsideHeight));
-    outerWidthTwips_ = InsideWidth + FrameTwipsAcross;
-    outerHeightTwips_ = InsideHeight + FrameTwipsDown;
+    board.SetMainWindowWidth(InsideWidth + FrameTwipsAcross);
+    board.SetMainWindowHeight(InsideHeight + FrameTwipsDown);
+    board.WindowResized = [this] { FitWindow(); };
     FitWindow();
 }
 
@@ -125,32 +130,16 @@ void Form1::BuildMenus()
 
     connect(mnuNew, &QAction::triggered, this, [this] { game_.NewGame(); });
     connect(mnuRestart, &QAction::triggered, this, [this] { game_.RestartLevel(); });
-    connect(mnuAvslutt, &QAction::triggered, this, [this] { EndProgram(); });
+    connect(mnuAvslutt, &QAction::triggered, this, [this] { desktop_.EndProgram(); });
     connect(mnuHowspille, &QAction::triggered, this, &Form1::ShowRules);
     connect(mnuOm, &QAction::triggered, this, &Form1::ShowAbout);
 }
 
-float Form1::TileStripHeight() const
-{
-    return static_cast<float>(Picture2.Rows()) * scale_.TwipsPerPixelY;
-}
-
-void Form1::SetMainWindowWidth(float twips)
-{
-    outerWidthTwips_ = twips;
-    FitWindow();
-}
-
-void Form1::SetMainWindowHeight(float twips)
-{
-    outerHeightTwips_ = twips;
-    FitWindow();
-}
-
 void Form1::FitWindow()
 {
-    const int width = scale_.LogicalPixelsX(outerWidthTwips_ - FrameTwipsAcross);
-    const int height = scale_.LogicalPixelsY(outerHeightTwips_ - FrameTwipsDown);
+    const BoardImage& board = Picture1->Surface();
+    const int width = scale_.Logical().WholePixelsX(board.MainWindowWidth() - FrameTwipsAcross);
+    const int height = scale_.Logical().WholePixelsY(board.MainWindowHeight() - FrameTwipsDown);
     inside_->setFixedSize(width, height);
     // One row of menu titles: on a board too narrow for both, the titles
     // that do not fit move into the menu bar's extension button, where
@@ -210,7 +199,7 @@ void Form1::FitToScreen()
 
 float Form1::OuterWidthTwips() const
 {
-    return static_cast<float>(scale_.TwipsOfLogicalX(frameGeometry().width()));
+    return static_cast<float>(scale_.Logical().TwipsX(frameGeometry().width()));
 }
 
 void Form1::StretchLines()
@@ -234,19 +223,10 @@ void Form1::moveEvent(QMoveEvent* event)
     FitToScreen();
 }
 
-void Form1::DrawBoard(const BoardPicture& picture)
-{
-    Picture1->DrawBoard(picture);
-    if (picture.HasMarker()) {
-        const TwipsRect cell = picture.Destination(picture.MarkerColumn(), picture.MarkerRow());
-        shown_->KeepInSight(Picture1->ViewRect(cell).translated(Picture1->pos()));
-    }
-}
-
 void Form1::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    EndProgram();
+    desktop_.EndProgram();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
@@ -261,21 +241,14 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         const double ratio = scale_.DevicePixelRatio;
         painter.scale(1.0 / ratio, 1.0 / ratio);
         for (const Line* line : {&Line2, &Line1}) {
-            const double row = std::ceil(line->Y1 / scale_.TwipsPerPixelY);
-            const double left = std::round(line->X1 / scale_.TwipsPerPixelX);
-            const double right = std::round(line->X2 / scale_.TwipsPerPixelX);
+            const double row = std::ceil(scale_.Device.PixelsY(line->Y1));
+            const double left = std::round(scale_.Device.PixelsX(line->X1));
+            const double right = std::round(scale_.Device.PixelsX(line->X2));
             painter.fillRect(QRectF(left, row, right - left, 1.0), ColourOf(line->Colour));
         }
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void Form1::ShowMessage(std::string_view text, std::string_view title)
-{
-    platform_.ShowMessage(isVisible() ? this : nullptr,
-                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                          QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
 void Form1::ShowRules()
@@ -284,11 +257,11 @@ void Form1::ShowRules()
     // float, and no keeping the window on the screen.
     const QRect frame = frameGeometry();
     const float width = OuterWidthTwips();
-    const float left = static_cast<float>(scale_.TwipsOfLogicalX(frame.x()));
+    const float left = static_cast<float>(scale_.Logical().TwipsX(frame.x()));
     if (Form2 == nullptr) {
         Form2 = new RulesWindow(scale_);
     }
-    const float top = static_cast<float>(scale_.TwipsOfLogicalY(frame.y()));
+    const float top = static_cast<float>(scale_.Logical().TwipsY(frame.y()));
     const QRect inside = geometry();
     const QMargins ownFrame(inside.left() - frame.left(), inside.top() - frame.top(),
                             frame.right() - inside.right(), frame.bottom() - inside.bottom());
@@ -297,8 +270,7 @@ void Form1::ShowRules()
 
 void Form1::ShowAbout()
 {
-    platform_.ShowMessage(this, QStringLiteral("Dette spillet ble lagdt av Brumlevik"),
-                          QStringLiteral("Info om spill"));
+    desktop_.ShowMessage("Dette spillet ble lagdt av Brumlevik", "Info om spill");
 }
 
 }  // namespace vrangsti

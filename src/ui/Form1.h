@@ -2,11 +2,12 @@
 // menus, and the one game it runs.
 #pragma once
 
-#include "Platform.h"
-#include "display/BoardView.h"
-#include "display/TileStrip.h"
-#include "game/Game.h"
 #include "game/Desktop.h"
+#include "game/Game.h"
+#include "platform/ScreenScale.h"
+#include "platform/SystemColour.h"
+#include "view/BoardView.h"
+#include "view/TileStrip.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,37 +29,15 @@ struct Line {
     SystemColour Colour = SystemColour::ButtonShadow;
 };
 
-class Form1 : public QMainWindow, public BoardSurface, public Desktop {
+class Form1 : public QMainWindow {
 public:
-    explicit Form1(Platform platform);
+    // The game's messages, its end and its levels' folder come from
+    // `desktop`.
+    explicit Form1(Desktop& desktop);
     ~Form1() override;
 
     // The window's Load: runs before the window is first shown.
     void Load() { game_.NewGame(); }
-
-    // The window side of the game.
-    PixelScale Scale() const override { return {scale_.TwipsPerPixelX, scale_.TwipsPerPixelY}; }
-    float TileStripHeight() const override;
-    void SetBoardViewWidth(float twips) override { Picture1->SetWidthTwips(twips); }
-    void SetBoardViewHeight(float twips) override { Picture1->SetHeightTwips(twips); }
-    float BoardViewWidth() const override { return Picture1->WidthTwips(); }
-    float BoardViewHeight() const override { return Picture1->HeightTwips(); }
-    void SetMainWindowWidth(float twips) override;
-    void SetMainWindowHeight(float twips) override;
-    void Clear() override { Picture1->Clear(); }
-    void SetFillSolid(Rgb colour) override { Picture1->SetFillSolid(colour); }
-    void CopyTile(const TwipsRect& destination, const TwipsRect& source) override
-    {
-        Picture1->CopyTile(destination, source);
-    }
-    void Circle(float centreX, float centreY, float radius, Rgb outline) override
-    {
-        Picture1->Circle(centreX, centreY, radius, outline);
-    }
-    void DrawBoard(const BoardPicture& picture) override;
-    void ShowMessage(std::string_view text, std::string_view title) override;
-    void EndProgram() override { platform_.EndProgram(); }
-    std::filesystem::path ProgramDirectory() const override { return platform_.ProgramDirectory; }
 
     void ShowAbout();
     void ShowRules();
@@ -68,9 +47,15 @@ public:
     const Line& Line2Of() const { return Line2; }
     float OuterWidthTwips() const;
 
+private:
+    // Before the controls, which are made with them.
+    Desktop& desktop_;
+    ScreenScale scale_;
+
+public:
     // The controls and menus, by their names.
     TileStrip Picture2;
-    BoardView* Picture1 = nullptr;
+    BoardView* Picture1;
     QMenu* mnuFil = nullptr;
     QAction* mnuNew = nullptr;
     QAction* mnuRestart = nullptr;
@@ -94,16 +79,12 @@ private:
     void FitToScreen();
     void StretchLines();
 
-    Platform platform_;
-    ScreenScale scale_;
     Game game_;
     QWidget* inside_ = nullptr;
     BoardScrollArea* shown_ = nullptr;  // what the window shows of inside_
     QSize wanted_;                      // the window's size that the board asks for
     Line Line1;
     Line Line2;
-    float outerWidthTwips_ = 0;
-    float outerHeightTwips_ = 0;
 };
 
 }  // namespace vrangsti

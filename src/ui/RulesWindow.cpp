@@ -1,5 +1,8 @@
 #include "RulesWindow.h"
 
+#include "Platform.h"
+#include "platform/SystemColour.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -43,7 +46,7 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
     face.setColor(QPalette::Window, ColourOf(SystemColour::ButtonFace));
     setPalette(face);
     setAutoFillBackground(true);
-    setFixedSize(scale_.LogicalPixelsX(InsideWidth), scale_.LogicalPixelsY(InsideHeight));
+    setFixedSize(scale_.Logical().WholePixelsX(InsideWidth), scale_.Logical().WholePixelsY(InsideHeight));
 
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setGeometry(Box(1800, 2160, 1335, 495));
@@ -85,13 +88,13 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 
 QRect RulesWindow::Box(float left, float top, float width, float height) const
 {
-    return {scale_.LogicalPixelsX(left), scale_.LogicalPixelsY(top), scale_.LogicalPixelsX(width),
-            scale_.LogicalPixelsY(height)};
+    return {scale_.Logical().WholePixelsX(left), scale_.Logical().WholePixelsY(top), scale_.Logical().WholePixelsX(width),
+            scale_.Logical().WholePixelsY(height)};
 }
 
 void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame)
 {
-    QPoint corner(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
+    QPoint corner(scale_.Logical().WholePixelsX(leftTwips), scale_.Logical().WholePixelsY(topTwips));
     // Until an X window manager has framed this window once, Qt takes its
     // frame as nothing and would put the inside area's corner there.
     winId();

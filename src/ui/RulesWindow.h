@@ -2,7 +2,7 @@
 // a button that hides it. It takes no part in the game.
 #pragma once
 
-#include "Platform.h"
+#include "platform/ScreenScale.h"
 
 #include <QMargins>
 #include <QWidget>

@@ -1,6 +1,7 @@
 // Vrangsti: ride the arrows to the black spot.
-#include "DisplayOpening.h"
+#include "platform/DisplayOpening.h"
 #include "Form1.h"
+#include "platform/QtDesktop.h"
 
 #include <QApplication>
 
@@ -17,7 +18,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Vrangsti"));
     QApplication::setDesktopFileName(QStringLiteral("vrangsti"));
 
-    vrangsti::Form1 window(vrangsti::Platform::Desktop());
+    vrangsti::QtDesktop desktop;
+    vrangsti::Form1 window(desktop);
     // Level 1 is loaded and drawn while the window is still hidden; when it
     // cannot be, the completion message ends the program before it shows.
     window.Load();

@@ -1,6 +1,6 @@
 #include "TileStrip.h"
 
-#include "BoardDisplay.h"
+#include "display/BoardDisplay.h"
 
 #include <QPainter>
 #include <stdexcept>

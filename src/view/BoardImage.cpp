@@ -1,24 +1,16 @@
-#include "BoardView.h"
+#include "BoardImage.h"
 
-#include <QKeyEvent>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
-
-#include <sys/mman.h>
-#include <sys/resource.h>
 
 namespace vrangsti {
 
 namespace {
-
-// The view's frame: a plain line one device pixel wide on each side.
-constexpr int FramePixels = 1;
 
 // Copies `count` pixels. A whole tile row, by far the most common, is a
 // copy of known length that the compiler does without a call.
@@ -31,73 +23,63 @@ inline void CopyPixels(uchar* to, const uchar* from, int count)
     }
 }
 
-// Beside its picture, a board on the screen takes the window's buffer (and
-// a copy of it on its way to the X server) and the stacks of the threads
-// that Qt's painting starts, one per core, each with room for the stack
-// limit. Painting that cannot have them leaves the window unpainted for
-// good, never failing where the game could see it; so a load that would
-// leave no room for them fails instead. The room is only reserved and
-// given back, never touched.
-void EnsureRoomToShow(QSize windowPixels)
-{
-    constexpr std::size_t MiB = 1024 * 1024;
-    rlimit stack{};
-    std::size_t stackBytes = 8 * MiB;
-    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
-        stackBytes = static_cast<std::size_t>(stack.rlim_cur);
-    }
-    const std::size_t windowBytes =
-        static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
-    const std::size_t bytes =
-        2 * windowBytes + static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())) * stackBytes +
-        32 * MiB;  // the rest of a drawing and of the message box
-    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    ::munmap(room, bytes);
-}
-
 }  // namespace
 
-BoardView::BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale)
-    : QWidget(parent), tiles_(tiles), scale_(scale)
+BoardImage::BoardImage(const TileStrip& tiles, PixelScale scale) : tiles_(tiles), scale_(scale) {}
+
+float BoardImage::TileStripHeight() const { return static_cast<float>(scale_.TwipsY(tiles_.Rows())); }
+
+void BoardImage::SetBoardViewWidth(float twips)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    viewWidth_ = twips;
+    CheckBudget();
+    if (ViewResized) {
+        ViewResized();
+    }
 }
 
-void BoardView::SetWidthTwips(float twips)
+void BoardImage::SetBoardViewHeight(float twips)
 {
-    widthTwips_ = twips;
-    Resize();
+    viewHeight_ = twips;
+    CheckBudget();
+    if (ViewResized) {
+        ViewResized();
+    }
 }
 
-void BoardView::SetHeightTwips(float twips)
+void BoardImage::SetMainWindowWidth(float twips)
 {
-    heightTwips_ = twips;
-    Resize();
+    windowWidth_ = twips;
+    if (WindowResized) {
+        WindowResized();
+    }
 }
 
-QSize BoardView::AreaSize() const
+void BoardImage::SetMainWindowHeight(float twips)
 {
-    return {std::max(0, scale_.DevicePixelsX(widthTwips_) - 2 * FramePixels),
-            std::max(0, scale_.DevicePixelsY(heightTwips_) - 2 * FramePixels)};
+    windowHeight_ = twips;
+    if (WindowResized) {
+        WindowResized();
+    }
 }
 
-void BoardView::Resize()
+QSize BoardImage::ViewPixels() const { return {scale_.WholePixelsX(viewWidth_), scale_.WholePixelsY(viewHeight_)}; }
+
+QSize BoardImage::AreaSize() const
+{
+    const QSize view = ViewPixels();
+    return {std::max(0, view.width() - 2 * FramePixels), std::max(0, view.height() - 2 * FramePixels)};
+}
+
+void BoardImage::CheckBudget() const
 {
     const QSize area = AreaSize();
     if (static_cast<double>(area.width()) * area.height() * 4 > static_cast<double>(MaxPictureBytes)) {
         throw std::length_error("the board's picture would take more memory than the game allows");
     }
-    // Whole logical pixels that cover the device pixels of the view.
-    const double ratio = scale_.DevicePixelRatio;
-    setFixedSize(static_cast<int>(std::ceil(scale_.DevicePixelsX(widthTwips_) / ratio)),
-                 static_cast<int>(std::ceil(scale_.DevicePixelsY(heightTwips_) / ratio)));
 }
 
-void BoardView::MakePicture()
+void BoardImage::MakePicture()
 {
     const QSize area = AreaSize();
     if (image_.size() == area) {
@@ -109,50 +91,44 @@ void BoardView::MakePicture()
     if (image_.isNull() && !area.isEmpty()) {
         throw std::bad_alloc();
     }
-    try {
-        const double ratio = scale_.DevicePixelRatio;
-        EnsureRoomToShow(window()->size() * ratio);
-    } catch (const std::bad_alloc&) {
-        image_ = QImage();  // the load fails, and the message needs the room
-        throw;
+    if (PictureMade) {
+        try {
+            PictureMade();
+        } catch (...) {
+            image_ = QImage();  // the load fails, and its message needs the room
+            throw;
+        }
     }
 }
 
-QRect BoardView::ViewRect(const TwipsRect& rect) const
+QRect BoardImage::ViewPixels(const TwipsRect& rect) const
 {
-    // Device pixels from the drawing area's corner, inside the frame; then
-    // the widget's logical pixels that cover them.
-    const QPoint topLeft = DevicePoint(rect.Left, rect.Top) + QPoint(FramePixels, FramePixels);
-    const QPoint bottomRight =
-        DevicePoint(rect.Left + rect.Width, rect.Top + rect.Height) + QPoint(FramePixels, FramePixels);
-    const double ratio = scale_.DevicePixelRatio;
-    return {QPoint(static_cast<int>(std::floor(topLeft.x() / ratio)),
-                   static_cast<int>(std::floor(topLeft.y() / ratio))),
-            QPoint(static_cast<int>(std::ceil(bottomRight.x() / ratio)) - 1,
-                   static_cast<int>(std::ceil(bottomRight.y() / ratio)) - 1)};
+    const QPoint frame(FramePixels, FramePixels);
+    return {DevicePoint(rect.Left, rect.Top) + frame,
+            DevicePoint(rect.Left + rect.Width, rect.Top + rect.Height) + frame - QPoint(1, 1)};
 }
 
-QPoint BoardView::DevicePoint(float leftTwips, float topTwips) const
+QPoint BoardImage::DevicePoint(float leftTwips, float topTwips) const
 {
-    return {scale_.DevicePixelsX(leftTwips), scale_.DevicePixelsY(topTwips)};
+    return {scale_.WholePixelsX(leftTwips), scale_.WholePixelsY(topTwips)};
 }
 
-QRect BoardView::MarkerBox(const MarkerCircle& marker) const
+QRect BoardImage::MarkerBox(const MarkerCircle& marker) const
 {
     // Every pixel that the circle with its outline may set, and a little
     // more.
     constexpr int Margin = 2;
-    const double x = marker.CentreX / scale_.TwipsPerPixelX;
-    const double y = marker.CentreY / scale_.TwipsPerPixelY;
-    const double radiusX = marker.Radius / scale_.TwipsPerPixelX;
-    const double radiusY = marker.Radius / scale_.TwipsPerPixelY;
+    const double x = scale_.PixelsX(marker.CentreX);
+    const double y = scale_.PixelsY(marker.CentreY);
+    const double radiusX = scale_.PixelsX(marker.Radius);
+    const double radiusY = scale_.PixelsY(marker.Radius);
     return {QPoint(static_cast<int>(std::floor(x - radiusX)) - Margin,
                    static_cast<int>(std::floor(y - radiusY)) - Margin),
             QPoint(static_cast<int>(std::ceil(x + radiusX)) + Margin,
                    static_cast<int>(std::ceil(y + radiusY)) + Margin)};
 }
 
-BoardView::PixelCopy BoardView::Cut(const QRect& target, QPoint from, const QRect& area) const
+BoardImage::PixelCopy BoardImage::Cut(const QRect& target, QPoint from, const QRect& area) const
 {
     // Both rectangles lose the same amounts: whatever lies outside the strip
     // or outside the given area of the image.
@@ -170,7 +146,7 @@ BoardView::PixelCopy BoardView::Cut(const QRect& target, QPoint from, const QRec
     return {target.topLeft() + QPoint(left, top), from + QPoint(left, top), width, height};
 }
 
-void BoardView::Copy(const PixelCopy& copy)
+void BoardImage::Copy(const PixelCopy& copy)
 {
     // Row by row: source pixels replace destination pixels, with no scaling
     // and no smoothing.
@@ -181,23 +157,25 @@ void BoardView::Copy(const PixelCopy& copy)
     }
 }
 
-void BoardView::Clear()
+void BoardImage::Clear()
 {
     MakePicture();
     image_.fill(Qt::black);
     // Every drawing begins here, and the view repaints only after the event
     // that drew has ended, so one request covers the whole drawing.
-    update();
+    if (Changed) {
+        Changed();
+    }
 }
 
-void BoardView::CopyTile(const TwipsRect& destination, const TwipsRect& source)
+void BoardImage::CopyTile(const TwipsRect& destination, const TwipsRect& source)
 {
-    const QSize size(scale_.DevicePixelsX(source.Width), scale_.DevicePixelsY(source.Height));
+    const QSize size(scale_.WholePixelsX(source.Width), scale_.WholePixelsY(source.Height));
     Copy(Cut(QRect(DevicePoint(destination.Left, destination.Top), size),
              DevicePoint(source.Left, source.Top), image_.rect()));
 }
 
-void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
+void BoardImage::Circle(float centreX, float centreY, float radius, Rgb outline)
 {
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -205,25 +183,25 @@ void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
     pen.setWidth(0);  // one device pixel
     painter.setPen(pen);
     painter.setBrush(fill_);
-    const double x = centreX / scale_.TwipsPerPixelX;
-    const double y = centreY / scale_.TwipsPerPixelY;
-    painter.drawEllipse(QPointF(x, y), radius / scale_.TwipsPerPixelX, radius / scale_.TwipsPerPixelY);
+    const double x = scale_.PixelsX(centreX);
+    const double y = scale_.PixelsY(centreY);
+    painter.drawEllipse(QPointF(x, y), scale_.PixelsX(radius), scale_.PixelsY(radius));
 }
 
-void BoardView::DrawBoard(const BoardPicture& picture)
+void BoardImage::DrawBoard(const BoardPicture& picture)
 {
     MakePicture();
     const int n = picture.Size();
-    const QSize size(scale_.DevicePixelsX(picture.TileWidth()), scale_.DevicePixelsY(picture.TileHeight()));
+    const QSize size(scale_.WholePixelsX(picture.TileWidth()), scale_.WholePixelsY(picture.TileHeight()));
     // Every copy of the drawing in device pixels, cut exactly as CopyTile
     // cuts it; a goal cell's stays empty.
     std::vector<int> tops(static_cast<std::size_t>(std::max(n, 0)));
     for (int j = 1; j <= n; ++j) {
-        tops[j - 1] = scale_.DevicePixelsY(picture.RowTop(j));
+        tops[j - 1] = scale_.WholePixelsY(picture.RowTop(j));
     }
     cells_.assign(tops.size() * tops.size(), PixelCopy{});
     for (int i = 1; i <= n; ++i) {
-        const int left = scale_.DevicePixelsX(picture.ColumnLeft(i));
+        const int left = scale_.WholePixelsX(picture.ColumnLeft(i));
         for (int j = 1; j <= n; ++j) {
             if (picture.HasTile(i, j)) {
                 const TwipsRect source = picture.Source(i, j);
@@ -280,7 +258,9 @@ void BoardView::DrawBoard(const BoardPicture& picture)
             std::memcpy(row + written, black_.data(), static_cast<std::size_t>(width - written) * 4);
         }
     }
-    update();
+    if (Changed) {
+        Changed();
+    }
 
     SetFillSolid(picture.Fill());
     if (!picture.HasMarker()) {
@@ -299,43 +279,8 @@ void BoardView::DrawBoard(const BoardPicture& picture)
             }
         }
     }
-}
-
-void BoardView::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    // Only what is exposed: on a board larger than the screen that is the
-    // part in sight.
-    painter.setClipRegion(event->region());
-    // Whole logical pixels may reach a little past the view's device pixels;
-    // that sliver belongs to the window around it.
-    painter.fillRect(event->rect(), palette().window());
-    const double ratio = scale_.DevicePixelRatio;
-    // Work in device pixels, so the retained image lands one to one.
-    painter.scale(1.0 / ratio, 1.0 / ratio);
-    const QRect exposed(QPoint(static_cast<int>(std::floor(event->rect().left() * ratio)),
-                               static_cast<int>(std::floor(event->rect().top() * ratio))),
-                        QPoint(static_cast<int>(std::ceil((event->rect().right() + 1) * ratio)),
-                               static_cast<int>(std::ceil((event->rect().bottom() + 1) * ratio))));
-    const QRect view(0, 0, scale_.DevicePixelsX(widthTwips_), scale_.DevicePixelsY(heightTwips_));
-    painter.fillRect(view & exposed, Qt::black);
-    const QRect picture = QRect(QPoint(FramePixels, FramePixels), image_.size()) & exposed;
-    painter.drawImage(picture.topLeft(), image_, picture.translated(-FramePixels, -FramePixels));
-}
-
-void BoardView::keyPressEvent(QKeyEvent* event)
-{
-    if (KeyDown) {
-        KeyDown(VirtualKeyCode(*event));
+    if (PlayerDrawn) {
+        PlayerDrawn(picture.Destination(picture.MarkerColumn(), picture.MarkerRow()));
     }
-    event->accept();
 }
-
-bool BoardView::focusNextPrevChild(bool /*next*/)
-{
-    // Tab is a key like any other here: the view is the only control that
-    // takes the focus.
-    return false;
-}
-
 }  // namespace vrangsti

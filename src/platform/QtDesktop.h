@@ -1,0 +1,18 @@
+// The desktop that the game asks for its messages, its end and its folder:
+// Qt's message box, the end of the process, and the folder of the running
+// executable.
+#pragma once
+
+#include "game/Desktop.h"
+
+namespace vrangsti {
+
+class QtDesktop final : public Desktop {
+public:
+    // Modal, over the active window where there is one.
+    void ShowMessage(std::string_view text, std::string_view title) override;
+    [[noreturn]] void EndProgram() override;
+    std::filesystem::path ProgramDirectory() const override;
+};
+
+}  // namespace vrangsti
