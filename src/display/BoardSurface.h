@@ -1,7 +1,7 @@
 // What the board display needs of the window side: the board view as a
 // drawing surface in twips, the tile strip's height, and the sizes of the
-// view and of the main window. The Qt window is one implementation, the
-// headless one of the tests and tools another.
+// view and of the main window. The board's picture on the Qt side is one
+// implementation, the recording window side of the tests and tools another.
 #pragma once
 
 #include "Twips.h"
@@ -59,8 +59,10 @@ public:
 
     // One whole drawing of the board. By default it is drawn step by step
     // through the four calls above, in the order that the picture depends
-    // on; a surface may draw it another way as long as every pixel comes
-    // out the same.
+    // on: that is the reference, and what a recording surface sees. A
+    // surface may draw it another way for speed, as the board's picture on
+    // the Qt side does in one pass, as long as every pixel comes out the
+    // same; the drawing equivalence test holds the two together.
     virtual void DrawBoard(const BoardPicture& picture);
 };
 
