@@ -1,5 +1,6 @@
 #include "LevelTool.h"
 
+#include "LevelPicture.h"
 #include "game/SetHeading.h"
 
 #include <array>
@@ -36,6 +37,9 @@ constexpr std::string_view Usage =
     "      Prints the board: arrows, the goal as \xE2\x97\x8F, cells of 9 as \xC2\xB7, the start in [ ].\n"
     "  table FILE...\n"
     "      Prints a Markdown table of the levels with size and fewest presses.\n"
+    "  picture FILE OUT.png\n"
+    "      Writes the board as the game draws it at 96 dots per inch, with the\n"
+    "      player on the start cell, as a PNG picture.\n"
     "  --help\n"
     "      Prints this text.\n"
     "  --version\n"
@@ -45,7 +49,8 @@ constexpr std::string_view Usage =
     "begins with -.\n"
     "\n"
     "Exit status: 0 when all is well, 1 when a file would end the game or no way\n"
-    "leads to the goal, 2 on wrong usage, 3 when the output cannot be written.\n";
+    "leads to the goal, 2 on wrong usage, 3 when the output or the picture cannot be\n"
+    "written.\n";
 
 // The glyph of each cell value, 0 to 9, in the order of the tile strip.
 constexpr std::array<std::string_view, 10> Glyphs{
@@ -176,6 +181,27 @@ int RunShow(const std::string& file, std::ostream& out, std::ostream& err)
     return ExitOk;
 }
 
+int RunPicture(const std::string& file, const std::string& picture, std::ostream& err)
+{
+    const LevelResult result = ReadLevelFile(file);
+    const Level* level = Loaded(file, result, err);
+    if (level == nullptr) {
+        return ExitFailed;
+    }
+    const PictureResult written = WritePicture(*level, picture);
+    switch (written.What) {
+    case PictureResult::Outcome::Written:
+        return ExitOk;
+    case PictureResult::Outcome::CannotDraw:
+        err << file << ": " << written.Reason << "\n";
+        return ExitFailed;
+    case PictureResult::Outcome::CannotWrite:
+        break;
+    }
+    err << Program << ": " << written.Reason << "\n";
+    return ExitOutput;
+}
+
 int RunTable(const std::vector<std::string>& files, std::ostream& out, std::ostream& err)
 {
     int status = ExitOk;
@@ -251,6 +277,12 @@ int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std
         }
         return command == "solve" ? RunSolve(files.front(), incoming.value_or(Heading{}), out, err)
                                   : RunShow(files.front(), out, err);
+    }
+    if (command == "picture") {
+        if (files.size() != 2) {
+            return UsageError(err, "picture takes a level file and the PNG file to write");
+        }
+        return RunPicture(files[0], files[1], err);
     }
     return UsageError(err, "unknown command '" + command + "'");
 }

@@ -1,0 +1,38 @@
+#include "LevelPicture.h"
+
+#include "Solver.h"
+#include "display/BoardDisplay.h"
+#include "view/BoardImage.h"
+#include "view/TileStrip.h"
+
+#include <QFile>
+#include <QImageWriter>
+
+#include <exception>
+
+namespace vrangsti::levels {
+
+PictureResult WritePicture(const Level& level, const std::filesystem::path& file)
+{
+    GameState state = StartState(level);
+    try {
+        const TileStrip tiles;
+        BoardImage board(tiles, PixelScale{});  // 15 twips a pixel: 96 dots per inch
+        SizeBoard(state, board);
+        Tegn(state, board);
+        // A full disk shows only when the file's buffer is written out.
+        QFile out(QFile::decodeName(file.c_str()));
+        QImageWriter writer(&out, "png");
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !writer.write(board.Pixels()) ||
+            !out.flush()) {
+            const QString why = out.error() != QFileDevice::NoError ? out.errorString() : writer.errorString();
+            return {PictureResult::Outcome::CannotWrite, "cannot write " + file.string() + ": " + why.toStdString()};
+        }
+    } catch (const std::exception& error) {
+        // The game would end on this board too: it cannot draw it.
+        return {PictureResult::Outcome::CannotDraw, "the board cannot be drawn: " + std::string(error.what())};
+    }
+    return {};
+}
+
+}  // namespace vrangsti::levels
