@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "FixedWindow.h"
 #include "RulesWindow.h"
 
 #include <QAction>

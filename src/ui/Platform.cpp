@@ -6,14 +6,10 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
-#include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace vrangsti {
 
@@ -21,48 +17,9 @@ namespace {
 
 constexpr double TwipsPerInch = 1440.0;
 
-int Nearest(double value) { return static_cast<int>(std::lround(value)); }
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+int Nearest(double value)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-QByteArray Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
-{
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, name, type, 0, 256), nullptr);
-    QByteArray value;
-    if (reply != nullptr && reply->type == type) {
-        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply));
-    }
-    std::free(reply);
-    return value;
-}
-
-// The name the running X window manager gives itself; empty elsewhere.
-QByteArray WindowManagerName()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) {
-        return {};
-    }
-    xcb_connection_t* connection = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const QByteArray check =
-        Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() != sizeof(xcb_window_t)) {
-        return {};
-    }
-    xcb_window_t manager = 0;
-    std::memcpy(&manager, check.constData(), sizeof manager);
-    return Property(connection, manager, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"));
+    return static_cast<int>(std::lround(value));
 }
 
 }  // namespace
@@ -81,8 +38,14 @@ ScreenScale ScreenScale::Of(const QScreen* screen)
     return scale;
 }
 
-int ScreenScale::DevicePixelsX(double twips) const { return Nearest(twips / TwipsPerPixelX); }
-int ScreenScale::DevicePixelsY(double twips) const { return Nearest(twips / TwipsPerPixelY); }
+int ScreenScale::DevicePixelsX(double twips) const
+{
+    return Nearest(twips / TwipsPerPixelX);
+}
+int ScreenScale::DevicePixelsY(double twips) const
+{
+    return Nearest(twips / TwipsPerPixelY);
+}
 
 int ScreenScale::LogicalPixelsX(double twips) const
 {
@@ -108,14 +71,14 @@ QColor ColourOf(SystemColour colour)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (colour) {
-    case SystemColour::Menu:
-        return palette.color(QPalette::Window);
-    case SystemColour::HighlightText:
-        return palette.color(QPalette::HighlightedText);
-    case SystemColour::ButtonFace:
-        return palette.color(QPalette::Button);
-    case SystemColour::ButtonShadow:
-        return palette.color(QPalette::Dark);
+        case SystemColour::Menu:
+            return palette.color(QPalette::Window);
+        case SystemColour::HighlightText:
+            return palette.color(QPalette::HighlightedText);
+        case SystemColour::ButtonFace:
+            return palette.color(QPalette::Button);
+        case SystemColour::ButtonShadow:
+            return palette.color(QPalette::Dark);
     }
     return palette.color(QPalette::Window);
 }
@@ -133,74 +96,58 @@ std::int16_t VirtualKeyCode(const QKeyEvent& event)
         return static_cast<std::int16_t>(112 + (key - Qt::Key_F1));
     }
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-        return 91;
-    case Qt::Key_Super_R:
-        return 92;
-    case Qt::Key_Menu:
-        return 93;
-    default:
-        return 0;
-    }
-}
-
-void MakeFixedWithCloseButtonOnly(QWidget& window)
-{
-    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    // Openbox takes the frame from the Motif hints, but gives every normal
-    // window the minimise and maximise buttons whatever the hints say; a
-    // window of the type "menu" (a torn-off menu) it frames with the close
-    // button alone. Other window managers follow the hints and keep the
-    // normal type, which also keeps the window in their task lists. The type
-    // goes on the native window, so that is made here.
-    if (WindowManagerName() == "Openbox") {
-        window.winId();
-        window.setAttribute(Qt::WA_X11NetWmWindowTypeMenu);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+            return 91;
+        case Qt::Key_Super_R:
+            return 92;
+        case Qt::Key_Menu:
+            return 93;
+        default:
+            return 0;
     }
 }
 
@@ -219,8 +166,7 @@ Platform Platform::Desktop()
     };
     // Resolved through the running executable itself, so a symlink to the
     // program still finds the levels beside the real file.
-    platform.ProgramDirectory =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    platform.ProgramDirectory = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
     return platform;
 }
 

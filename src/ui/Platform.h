@@ -46,11 +46,6 @@ QColor ColourOf(SystemColour colour);
 // digits and the common keys, 0 for anything else. Modifiers are ignored.
 std::int16_t VirtualKeyCode(const QKeyEvent& event);
 
-// Gives a top-level window a fixed border and a title bar with the close
-// button only: no minimise, no maximise, no resizing. Call it before the
-// window is first shown.
-void MakeFixedWithCloseButtonOnly(QWidget& window);
-
 // What the windows ask of the desktop. A test replaces these to watch the
 // game end without ending itself.
 struct Platform {

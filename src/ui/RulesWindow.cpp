@@ -1,5 +1,7 @@
 #include "RulesWindow.h"
 
+#include "FixedWindow.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -3,8 +3,25 @@
 
 #include <QApplication>
 
+namespace {
+
+// On a Wayland session that also runs an X server (GNOME and KDE with
+// Xwayland), the game is an X11 client: only there may a program place its
+// own windows, and the rules window goes beside the main window. A platform
+// the player has chosen stays; without a working X server Wayland is next.
+void ChooseWindowSystem()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    }
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    ChooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vrangsti"));
     QApplication::setDesktopFileName(QStringLiteral("vrangsti"));

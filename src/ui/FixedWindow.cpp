@@ -1,0 +1,120 @@
+#include "FixedWindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace vrangsti {
+
+namespace {
+
+constexpr Qt::WindowStates Stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Watches one window. Some desktops maximise a window that asks for a fixed
+// size (fluxbox's keys, a pager, wmctrl), and some obey another program's
+// resize request; the window answers by taking its state and size back.
+class FixedSizeKeeper : public QObject {
+public:
+    explicit FixedSizeKeeper(QWidget& window) : QObject(&window), window_(&window)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_) {
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::Show:
+                WatchStates();
+                break;
+            case QEvent::Move:
+                // Moving is the player's right; a move that comes with a size
+                // not the window's own is part of a maximise and not kept.
+                if (HasOwnSize() && (window_->windowState() & Stretched) == 0) {
+                    place_ = window_->pos();
+                    placeKnown_ = true;
+                }
+                break;
+            case QEvent::Resize:
+                if (!HasOwnSize()) {
+                    RestoreSoon();
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    bool HasOwnSize() const
+    {
+        return window_->minimumSize() != window_->maximumSize() || window_->size() == window_->minimumSize();
+    }
+
+    // On the window itself rather than on the widget's events: a title bar
+    // drawn by Qt inside the window (on Wayland) sets the state straight on
+    // it, and the request reaches the compositor at once; taking the state
+    // back in the same moment keeps the compositor from holding the window
+    // to a maximised size it never takes.
+    void WatchStates()
+    {
+        QWindow* handle = window_->windowHandle();
+        if (handle == nullptr || watched_ == handle) {
+            return;
+        }
+        watched_ = handle;
+        connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+            if ((state & Stretched) != 0) {
+                watched_->setWindowStates(Qt::WindowNoState);
+                RestoreSoon();
+            } else if (state == Qt::WindowMinimized &&
+                       QGuiApplication::platformName() == QLatin1String("wayland")) {
+                // Only the game's own title bar minimises a window on
+                // Wayland, and there nothing may bring it back: shown anew,
+                // the window is mapped again.
+                QTimer::singleShot(0, window_, [window = window_] {
+                    window->hide();
+                    window->show();
+                    window->activateWindow();
+                });
+            }
+        });
+    }
+
+    void RestoreSoon()
+    {
+        // After the desktop's own handling of the change has run through.
+        QTimer::singleShot(0, this, [this] {
+            if ((window_->windowState() & Stretched) != 0) {
+                window_->setWindowState(window_->windowState() & ~Stretched);
+            }
+            if (placeKnown_ && !HasOwnSize()) {
+                window_->move(place_);
+            }
+            window_->resize(window_->minimumSize());
+        });
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<QWindow> watched_;
+    QPoint place_;
+    bool placeKnown_ = false;
+};
+
+}  // namespace
+
+void MakeFixedWithCloseButtonOnly(QWidget& window)
+{
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    new FixedSizeKeeper(window);
+}
+
+}  // namespace vrangsti
