@@ -90,17 +90,29 @@ private:
 
     void RestoreSoon()
     {
-        // After the desktop's own handling of the change has run through.
-        QTimer::singleShot(0, this, [this] {
-            if ((window_->windowState() & Stretched) != 0) {
-                window_->setWindowState(window_->windowState() & ~Stretched);
-            }
-            if (placeKnown_ && !HasOwnSize()) {
-                window_->move(place_);
-            }
-            window_->resize(window_->minimumSize());
-        });
+        // Once the desktop's own handling of the change has run through,
+        // and once more a little later: a window manager that takes the
+        // frame away from a fullscreen window gives it back only after the
+        // state is cleared, and a move made while the frame was away would
+        // leave the corner off by the frame's width.
+        QTimer::singleShot(0, this, [this] { Restore(); });
+        QTimer::singleShot(RecheckMs, this, [this] { Restore(); });
     }
+
+    void Restore()
+    {
+        if ((window_->windowState() & Stretched) != 0) {
+            window_->setWindowState(window_->windowState() & ~Stretched);
+        }
+        if (placeKnown_ && window_->pos() != place_) {
+            window_->move(place_);
+        }
+        if (!HasOwnSize()) {
+            window_->resize(window_->minimumSize());
+        }
+    }
+
+    static constexpr int RecheckMs = 300;
 
     QPointer<QWidget> window_;
     QPointer<QWindow> watched_;

@@ -1,0 +1,115 @@
+// The game's windows under each window manager a player may run (the one
+// VRANGSTI_WINDOW_MANAGER names): listed like any program's window, the
+// board whole and exact, a size that no maximise, fullscreen or resize
+// request changes, the rules window beside the main window, and "Avslutt".
+#include "window_game.h"
+
+#include <QImage>
+
+using namespace vrangsti::testing;
+
+namespace {
+
+constexpr const char* Cells = "3333333333110112222222222";
+constexpr const char* FiveByFive = "5,1,3\r\n3333333333110112222222222\r\n";
+
+QString Property(const XSession& session, const QString& window, const char* name)
+{
+    return QString::fromLatin1(
+        session.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QString::fromLatin1(name)}));
+}
+
+// What the desktop might do to a window though it asks for a fixed size.
+const QList<QStringList>& Requests(const QString& window)
+{
+    static QList<QStringList> requests;
+    requests = {{QStringLiteral("wmctrl"), QStringLiteral("-i"), QStringLiteral("-r"), window,
+                 QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")},
+                {QStringLiteral("xdotool"), QStringLiteral("windowsize"), window, QStringLiteral("400"),
+                 QStringLiteral("400")},
+                {QStringLiteral("wmctrl"), QStringLiteral("-i"), QStringLiteral("-r"), window,
+                 QStringLiteral("-b"), QStringLiteral("add,fullscreen")}};
+    return requests;
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fixedWindowsUnderTheWindowManager()
+    {
+        GameRun game;
+        game.Folder().Write(1, FiveByFive);
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const XSession& session = game.Session();
+        qInfo("window manager: %s", qPrintable(session.WindowManager()));
+
+        // A normal window in the task lists.
+        const QString clients = QString::fromLatin1(session.Run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")}));
+        QVERIFY2(clients.contains(QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16)),
+                 qPrintable(clients));
+        QVERIFY2(Property(session, window, "_NET_WM_WINDOW_TYPE")
+                     .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")),
+                 qPrintable(Property(session, window, "_NET_WM_WINDOW_TYPE")));
+        QVERIFY(!Property(session, window, "_NET_WM_STATE").contains(QStringLiteral("SKIP_TASKBAR")));
+
+        // The whole board, exact, 8 pixels in.
+        const QRect inside = session.InsideGeometry(window);
+        QCOMPARE(inside.width(), 234);
+        const QImage screen = session.Screenshot();
+        const QPoint board = FindBoard(screen, inside);
+        QVERIFY2(board.x() >= 0, "no board view in the window");
+        QString difference = BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+        // Every request leaves the inside area where and as it was, and the
+        // board on the same pixels.
+        // Fullscreen keeps the size; its place is the window manager's
+        // (some take the frame away and give it back shifted).
+        for (const QStringList& request : Requests(window)) {
+            session.Run(request.first(), request.mid(1));
+            QTest::qWait(700);
+            const QString what = request.join(QLatin1Char(' '));
+            if (what.contains(QStringLiteral("fullscreen"))) {
+                QTRY_VERIFY2_WITH_TIMEOUT(session.InsideGeometry(window).size() == inside.size(),
+                                          qPrintable(what), 3000);
+                continue;
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(session.InsideGeometry(window) == inside, qPrintable(what), 3000);
+            QTest::qWait(200);  // repainted
+            difference = BoardDifference(session.Screenshot(), board, Cells, 5, QPoint(1, 3));
+            QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
+        }
+
+        // The rules window's frame beside the main window's, 265 twips (17
+        // or 18 pixels) below its top, and held to its size the same way.
+        game.Menu(window, 48, 1);
+        const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
+        QVERIFY(!rules.isEmpty());
+        const QRect main = session.FrameGeometry(window);
+        QTRY_COMPARE_WITH_TIMEOUT(session.FrameGeometry(rules).left(), main.left() + main.width(), 3000);
+        const int drop = session.FrameGeometry(rules).top() - main.top();
+        QVERIFY2(drop == 17 || drop == 18, qPrintable(QString::number(drop)));
+        const QRect rulesInside = session.InsideGeometry(rules);
+        QCOMPARE(rulesInside.size(), QSize(325, 185));
+        for (const QStringList& request : Requests(rules)) {
+            session.Run(request.first(), request.mid(1));
+            QTest::qWait(700);
+            QTRY_VERIFY2_WITH_TIMEOUT(session.InsideGeometry(rules).size() == rulesInside.size(),
+                                      qPrintable(QStringLiteral("rules: ") + request.join(QLatin1Char(' '))),
+                                      3000);
+        }
+
+        game.Menu(window, 12, 3);  // "Fil", "Avslutt"
+        QVERIFY(game.Ended());
+        QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.ExitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(DesktopTest)
+#include "window_desktop.moc"
