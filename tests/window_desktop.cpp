@@ -68,9 +68,8 @@ private slots:
 
         // Every request leaves the inside area where and as it was, and the
         // board on the same pixels.
-        // Fullscreen keeps the size; its place is the window manager's
-        // (some take the frame away and give it back shifted).
         for (const QStringList& request : Requests(window)) {
+            qInfo("%s", qPrintable(request.join(QLatin1Char(' '))));
             session.Run(request.first(), request.mid(1));
             QTest::qWait(700);
             const QString what = request.join(QLatin1Char(' '));
@@ -79,7 +78,7 @@ private slots:
                                           qPrintable(what), 3000);
                 continue;
             }
-            QTRY_VERIFY2_WITH_TIMEOUT(session.InsideGeometry(window) == inside, qPrintable(what), 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window), inside, 3000);
             QTest::qWait(200);  // repainted
             difference = BoardDifference(session.Screenshot(), board, Cells, 5, QPoint(1, 3));
             QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
@@ -97,11 +96,14 @@ private slots:
         const QRect rulesInside = session.InsideGeometry(rules);
         QCOMPARE(rulesInside.size(), QSize(325, 185));
         for (const QStringList& request : Requests(rules)) {
+            qInfo() << request << session.InsideGeometry(rules);
             session.Run(request.first(), request.mid(1));
-            QTest::qWait(700);
-            QTRY_VERIFY2_WITH_TIMEOUT(session.InsideGeometry(rules).size() == rulesInside.size(),
-                                      qPrintable(QStringLiteral("rules: ") + request.join(QLatin1Char(' '))),
-                                      3000);
+            for (int i = 0; i < 10; ++i) {
+                QTest::qWait(70);
+                qInfo() << session.InsideGeometry(rules) << Property(session, rules, "_NET_FRAME_EXTENTS")
+                        << Property(session, rules, "_NET_WM_STATE");
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(rules), rulesInside, 3000);
         }
 
         game.Menu(window, 12, 3);  // "Fil", "Avslutt"

@@ -35,9 +35,11 @@ public:
                 break;
             case QEvent::Move:
                 // Moving is the player's right; a move that comes with a size
-                // not the window's own is part of a maximise and not kept.
-                if (HasOwnSize() && (window_->windowState() & Stretched) == 0) {
-                    place_ = window_->pos();
+                // not the window's own, or while the window is being put
+                // back, is part of a maximise and not kept.
+                if (HasOwnSize() && (window_->windowState() & Stretched) == 0 && pendingRestores_ == 0) {
+                    place_ = window_->geometry().topLeft();
+                    frameAtPlace_ = place_ - window_->pos();
                     placeKnown_ = true;
                 }
                 break;
@@ -95,17 +97,25 @@ private:
         // frame away from a fullscreen window gives it back only after the
         // state is cleared, and a move made while the frame was away would
         // leave the corner off by the frame's width.
+        pendingRestores_ += 2;
         QTimer::singleShot(0, this, [this] { Restore(); });
         QTimer::singleShot(RecheckMs, this, [this] { Restore(); });
     }
 
     void Restore()
     {
+        --pendingRestores_;
         if ((window_->windowState() & Stretched) != 0) {
             window_->setWindowState(window_->windowState() & ~Stretched);
         }
-        if (placeKnown_ && window_->pos() != place_) {
-            window_->move(place_);
+        if (placeKnown_) {
+            // The frame's corner where it was. Where the window was not yet
+            // framed when it was placed, the frame it has now is the one.
+            const QPoint frameNow = window_->geometry().topLeft() - window_->pos();
+            const QPoint corner = place_ - (frameAtPlace_.isNull() ? frameNow : frameAtPlace_);
+            if (window_->pos() != corner) {
+                window_->move(corner);
+            }
         }
         if (!HasOwnSize()) {
             window_->resize(window_->minimumSize());
@@ -116,8 +126,11 @@ private:
 
     QPointer<QWidget> window_;
     QPointer<QWindow> watched_;
+    // The inside area's corner, and how far it lay from the frame's.
     QPoint place_;
+    QPoint frameAtPlace_;
     bool placeKnown_ = false;
+    int pendingRestores_ = 0;
 };
 
 }  // namespace

@@ -93,14 +93,14 @@ QRect RulesWindow::Box(float left, float top, float width, float height) const
 
 void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame)
 {
-    QPoint corner(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
     // Until an X window manager has framed this window once, Qt takes its
     // frame as nothing and would put the inside area's corner there.
     winId();
     if (frameGeometry() == geometry()) {
-        corner += QPoint(likelyFrame.left(), likelyFrame.top());
+        leftTwips += static_cast<float>(likelyFrame.left()) * scale_.TwipsPerPixelX;
+        topTwips += static_cast<float>(likelyFrame.top()) * scale_.TwipsPerPixelY;
     }
-    move(corner);
+    move(scale_.LogicalPixelsX(leftTwips), scale_.LogicalPixelsY(topTwips));
     show();
     raise();
     activateWindow();
