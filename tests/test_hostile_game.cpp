@@ -113,7 +113,7 @@ void HostileGame::cleanupTestCase()
 std::unique_ptr<QProcess> HostileGame::Start(const LevelFolder& folder)
 {
     auto process = std::make_unique<QProcess>();
-    vrangsti::testing::StartGameCopy(*process, *session_, folder);
+    vrangsti::testing::StartGameCopy(*process, session_->Environment(), folder);
     return process;
 }
 

@@ -16,15 +16,15 @@
 
 namespace vrangsti::testing {
 
-// Starts a copy of the game in `folder` on the session's display: the game
-// reads its levels beside its real executable. Its output and input are the
-// test's own.
-inline void StartGameCopy(QProcess& game, const XSession& session, const LevelFolder& folder)
+// Starts a copy of the game in `folder` in a session's environment: the
+// game reads its levels beside its real executable. Its output and input
+// are the test's own.
+inline void StartGameCopy(QProcess& game, const QProcessEnvironment& session, const LevelFolder& folder)
 {
     const std::filesystem::path program = folder.Path() / "vrangsti";
     std::filesystem::copy_file(qEnvironmentVariable("VRANGSTI_GAME").toStdString(), program,
                                std::filesystem::copy_options::overwrite_existing);
-    game.setProcessEnvironment(session.Environment());
+    game.setProcessEnvironment(session);
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     game.setInputChannelMode(QProcess::ForwardedInputChannel);
     game.start(QString::fromStdString(program.string()), {});
@@ -106,7 +106,7 @@ public:
             error_ = session_.Error();
             return {};
         }
-        StartGameCopy(game_, session_, folder_);
+        StartGameCopy(game_, session_.Environment(), folder_);
         if (!game_.waitForStarted(5000)) {
             error_ = QStringLiteral("the game does not start");
             return {};

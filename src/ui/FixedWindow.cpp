@@ -44,7 +44,9 @@ public:
                 }
                 break;
             case QEvent::Resize:
-                if (!HasOwnSize()) {
+                if (obeying_) {
+                    TakeBackFromCompositor();
+                } else if (!HasOwnSize()) {
                     RestoreSoon();
                 }
                 break;
@@ -60,11 +62,14 @@ private:
         return window_->minimumSize() != window_->maximumSize() || window_->size() == window_->minimumSize();
     }
 
-    // On the window itself rather than on the widget's events: a title bar
-    // drawn by Qt inside the window (on Wayland) sets the state straight on
-    // it, and the request reaches the compositor at once; taking the state
-    // back in the same moment keeps the compositor from holding the window
-    // to a maximised size it never takes.
+    // On Wayland the title bar is Qt's, drawn inside the window, and its
+    // buttons set the state straight on the window, which asks the
+    // compositor at once. No other program can maximise or minimise a
+    // Wayland window, so there the request is always the game's own.
+    static bool OwnTitleBar() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
+
+    // On the window itself rather than on the widget's events, to hear of
+    // the title bar's requests in the moment they are made.
     void WatchStates()
     {
         QWindow* handle = window_->windowHandle();
@@ -73,11 +78,12 @@ private:
         }
         watched_ = handle;
         connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if ((state & Stretched) != 0) {
+            if ((state & Stretched) != 0 && OwnTitleBar()) {
+                ObeyCompositor();
+            } else if ((state & Stretched) != 0) {
                 watched_->setWindowStates(Qt::WindowNoState);
                 RestoreSoon();
-            } else if (state == Qt::WindowMinimized &&
-                       QGuiApplication::platformName() == QLatin1String("wayland")) {
+            } else if (state == Qt::WindowMinimized && OwnTitleBar()) {
                 // Only the game's own title bar minimises a window on
                 // Wayland, and there nothing may bring it back: shown anew,
                 // the window is mapped again.
@@ -88,6 +94,30 @@ private:
                 });
             }
         });
+    }
+
+    // A Wayland compositor that has been asked to maximise a window sizes it
+    // to the screen, and ends the program whose next picture has another
+    // size. So the window takes the size it is given, asks to be normal
+    // again, and takes its own size back once the compositor gives it the
+    // normal state.
+    void ObeyCompositor()
+    {
+        if (!obeying_) {
+            obeying_ = true;
+            ownSize_ = window_->minimumSize();
+            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+
+    void TakeBackFromCompositor()
+    {
+        if (window_->size() != ownSize_) {
+            QTimer::singleShot(0, this, [this] { watched_->setWindowStates(Qt::WindowNoState); });
+        } else if ((window_->windowState() & Stretched) == 0) {
+            obeying_ = false;
+            window_->setFixedSize(ownSize_);
+        }
     }
 
     void RestoreSoon()
@@ -131,6 +161,9 @@ private:
     QPoint frameAtPlace_;
     bool placeKnown_ = false;
     int pendingRestores_ = 0;
+    // On Wayland, between a maximise and the window's own size again.
+    bool obeying_ = false;
+    QSize ownSize_;
 };
 
 }  // namespace
