@@ -14,9 +14,11 @@ namespace {
 
 constexpr Qt::WindowStates Stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// Watches one window. Some desktops maximise a window that asks for a fixed
-// size (fluxbox's keys, a pager, wmctrl), and some obey another program's
-// resize request; the window answers by taking its state and size back.
+// Watches one window. Some X window managers maximise or fullscreen a
+// window that asks for a fixed size (fluxbox's keys, a pager, wmctrl), and
+// some obey another program's resize request; the window answers by taking
+// its state, size and place back. On Wayland the requests come from Qt's
+// own title bar, and the compositor must be answered as it asks.
 class FixedSizeKeeper : public QObject {
 public:
     explicit FixedSizeKeeper(QWidget& window) : QObject(&window), window_(&window)
