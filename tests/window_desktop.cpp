@@ -32,6 +32,23 @@ const QList<QStringList>& Requests(const QString& window)
     return requests;
 }
 
+// The board at `origin` on the screen as it should be, once drawn: a
+// compositing window manager on a loaded machine shows it late. Empty, or
+// the last difference seen.
+QString WaitForBoard(const XSession& session, QPoint origin)
+{
+    QString difference;
+    QDeadlineTimer deadline(5000);
+    do {
+        difference = BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3));
+        if (difference.isEmpty()) {
+            break;
+        }
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
+    return difference;
+}
+
 }  // namespace
 
 class DesktopTest : public QObject {
@@ -60,10 +77,10 @@ private slots:
         // The whole board, exact, 8 pixels in.
         const QRect inside = session.InsideGeometry(window);
         QCOMPARE(inside.width(), 234);
-        const QImage screen = session.Screenshot();
-        const QPoint board = FindBoard(screen, inside);
-        QVERIFY2(board.x() >= 0, "no board view in the window");
-        QString difference = BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
+        QPoint board(-1, -1);
+        QTRY_VERIFY2_WITH_TIMEOUT((board = FindBoard(session.Screenshot(), inside)).x() >= 0,
+                                  "no board view in the window", 5000);
+        QString difference = WaitForBoard(session, board);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
         // Every request leaves the inside area where and as it was, and the
@@ -80,9 +97,8 @@ private slots:
             } else {
                 QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window), inside, 3000);
             }
-            QTest::qWait(200);  // repainted
             const QPoint shift = session.InsideGeometry(window).topLeft() - inside.topLeft();
-            difference = BoardDifference(session.Screenshot(), board + shift, Cells, 5, QPoint(1, 3));
+            difference = WaitForBoard(session, board + shift);
             QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
         }
 
