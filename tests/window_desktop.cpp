@@ -19,6 +19,18 @@ QString Property(const XSession& session, const QString& window, const char* nam
         session.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QString::fromLatin1(name)}));
 }
 
+// In the task lists: among the window manager's clients, of the normal
+// type, not kept out of the task bar.
+bool ListedAsNormal(const XSession& session, const QString& window)
+{
+    const QString clients = QString::fromLatin1(
+        session.Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")}));
+    return clients.contains(QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16)) &&
+           Property(session, window, "_NET_WM_WINDOW_TYPE")
+               .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")) &&
+           !Property(session, window, "_NET_WM_STATE").contains(QStringLiteral("SKIP_TASKBAR"));
+}
+
 // What the desktop might do to a window though it asks for a fixed size.
 const QList<QStringList>& Requests(const QString& window)
 {
@@ -64,15 +76,8 @@ private slots:
         const XSession& session = game.Session();
         qInfo("window manager: %s", qPrintable(session.WindowManager()));
 
-        // A normal window in the task lists.
-        const QString clients = QString::fromLatin1(session.Run(
-            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")}));
-        QVERIFY2(clients.contains(QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16)),
-                 qPrintable(clients));
-        QVERIFY2(Property(session, window, "_NET_WM_WINDOW_TYPE")
-                     .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")),
+        QVERIFY2(ListedAsNormal(session, window),
                  qPrintable(Property(session, window, "_NET_WM_WINDOW_TYPE")));
-        QVERIFY(!Property(session, window, "_NET_WM_STATE").contains(QStringLiteral("SKIP_TASKBAR")));
 
         // The whole board, exact, 8 pixels in.
         const QRect inside = session.InsideGeometry(window);
@@ -107,6 +112,7 @@ private slots:
         game.Menu(window, 48, 1);
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
+        QVERIFY2(ListedAsNormal(session, rules), qPrintable(Property(session, rules, "_NET_WM_WINDOW_TYPE")));
         const QRect main = session.FrameGeometry(window);
         QTRY_COMPARE_WITH_TIMEOUT(session.FrameGeometry(rules).left(), main.left() + main.width(), 3000);
         QTest::qWait(500);  // and stays there

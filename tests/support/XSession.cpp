@@ -105,7 +105,6 @@ bool XSession::StartServer()
     // standard output once it listens there, so no two tests can pick the
     // same one.
     server_ = std::make_unique<QProcess>();
-    server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_->start(
         QStringLiteral("Xvfb"),
         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -122,7 +121,9 @@ bool XSession::StartServer()
         number += server_->readAllStandardOutput();
     }
     if (!number.endsWith('\n')) {
-        error_ = QStringLiteral("Xvfb gives no display number");
+        // What it said of the numbers it passed over, and why it stopped.
+        error_ = QStringLiteral("Xvfb gives no display number: ") +
+                 QString::fromLocal8Bit(server_->readAllStandardError());
         server_->kill();
         server_->waitForFinished(3000);
         return false;
