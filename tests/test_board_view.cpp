@@ -95,7 +95,7 @@ private slots:
         Form1 window(Quiet(levels, &ended));
         window.Load();
         const QImage& board = window.Picture1->Image();
-        QCOMPARE(board.pixel(W + 0, 0), qRgb(4, 2, 4));      // frame
+        QCOMPARE(board.pixel(W + 0, 0), qRgb(4, 2, 4));  // frame
         QCOMPARE(board.pixel(W + 21, 20), qRgb(4, 254, 4));  // no arrow in the middle
         QVERIFY(CellShowsTile(board, window.Picture2.Picture(), 2, 1, 9));
         QVERIFY(CellIsBlack(board, 2, 2));

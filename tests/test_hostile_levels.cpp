@@ -28,16 +28,13 @@ namespace {
 // gave. It cannot tell how much is left, as the base class says.
 class EndlessSource final : public ByteSource {
 public:
-    EndlessSource(std::string head, std::string pattern)
-        : head_(std::move(head)), pattern_(std::move(pattern))
-    {
-    }
+    EndlessSource(std::string head, std::string pattern) : head_(std::move(head)), pattern_(std::move(pattern)) {}
 
     std::ptrdiff_t Read(char* into, std::size_t most) override
     {
         for (std::size_t i = 0; i < most; ++i, ++given_) {
-            into[i] =
-                given_ < head_.size() ? head_[given_] : pattern_[(given_ - head_.size()) % pattern_.size()];
+            into[i] = given_ < head_.size() ? head_[given_]
+                                            : pattern_[(given_ - head_.size()) % pattern_.size()];
         }
         return static_cast<std::ptrdiff_t>(most);
     }
@@ -93,10 +90,7 @@ std::string Said(const LevelResult& result)
     return error != nullptr ? Describe(*error) : "the file loads";
 }
 
-std::string Board(std::size_t cells, char digit = '1')
-{
-    return std::string(cells, digit);
-}
+std::string Board(std::size_t cells, char digit = '1') { return std::string(cells, digit); }
 
 }  // namespace
 
@@ -194,17 +188,17 @@ void HostileLevels::endlessInputIsReadOnlyAsFarAsNeeded_data()
     // the board's cells, at most 2000 x 2000.
     constexpr qulonglong Buffer = 1 << 16;
     constexpr qulonglong LargestBoard = 2000ULL * 2000ULL;
-    QTest::newRow("blanks") << QByteArray() << QByteArray(" ") << false << LevelProblem::FieldTooLong
-                            << Buffer;
-    QTest::newRow("tabs after a comma")
-        << QByteArray("5,") << QByteArray("\t") << false << LevelProblem::FieldTooLong << Buffer;
+    QTest::newRow("blanks") << QByteArray() << QByteArray(" ") << false << LevelProblem::FieldTooLong << Buffer;
+    QTest::newRow("tabs after a comma") << QByteArray("5,") << QByteArray("\t") << false
+                                        << LevelProblem::FieldTooLong << Buffer;
     QTest::newRow("a number of endless decimals")
         << QByteArray("5,1,2.") << QByteArray("5") << false << LevelProblem::FieldTooLong << Buffer;
     QTest::newRow("line ends") << QByteArray() << QByteArray("\n") << false << LevelProblem::EmptyField
                                << Buffer;
     QTest::newRow("commas") << QByteArray() << QByteArray(",") << false << LevelProblem::EmptyField << Buffer;
-    QTest::newRow("an endless board at the limit") << QByteArray("2000,1,1\n") << QByteArray("3") << true
-                                                   << LevelProblem::Missing << LargestBoard + 2 * Buffer;
+    QTest::newRow("an endless board at the limit")
+        << QByteArray("2000,1,1\n") << QByteArray("3") << true << LevelProblem::Missing
+        << LargestBoard + 2 * Buffer;
     QTest::newRow("empty lines after the numbers")
         << QByteArray("3,1,1\n") << QByteArray("\n") << false << LevelProblem::BoardTooShort << Buffer;
 }
@@ -292,19 +286,13 @@ void HostileLevels::aReadThatFailsFailsTheLoad()
 void HostileLevels::splitReadsGiveTheSameResult_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("byte order mark") << QByteArray(
-        "\xEF\xBB\xBF"
-        "3,2,2\n123456789\n");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "3,2,2\n123456789\n");
     QTest::newRow("CR LF") << QByteArray("3\r\n2\r\n2\r\n123456789\r\n");
     QTest::newRow("CR alone") << QByteArray("3\r2\r2\r123456789\r");
     QTest::newRow("blanks around") << QByteArray("  3 ,\t2\t, 2 \n123456789   \n");
     QTest::newRow("a letter late in the board") << QByteArray("3,2,2\r\n1234567x9\r\n");
-    QTest::newRow("a letter of two bytes in the board") << QByteArray(
-        "3,2,2\n1234\xC3\xB8"
-        "6789\n");
-    QTest::newRow("a character of three bytes in the board") << QByteArray(
-        "3,2,2\n1234\xEF\xBB\xBF"
-        "6789\n");
+    QTest::newRow("a letter of two bytes in the board") << QByteArray("3,2,2\n1234\xC3\xB8" "6789\n");
+    QTest::newRow("a character of three bytes in the board") << QByteArray("3,2,2\n1234\xEF\xBB\xBF" "6789\n");
     QTest::newRow("short board after CR LF") << QByteArray("3,2,2\r\n1234\r\n9\r\n");
 }
 

@@ -57,7 +57,9 @@ public:
 }  // namespace
 
 Form1::Form1(Platform platform)
-    : platform_(std::move(platform)), scale_(ScreenScale::Of(QGuiApplication::primaryScreen())), game_(*this)
+    : platform_(std::move(platform)),
+      scale_(ScreenScale::Of(QGuiApplication::primaryScreen())),
+      game_(*this)
 {
     setWindowTitle(QStringLiteral("Vrangsti"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
@@ -89,10 +91,7 @@ Form1::Form1(Platform platform)
     FitWindow();
 }
 
-Form1::~Form1()
-{
-    delete Form2;
-}
+Form1::~Form1() { delete Form2; }
 
 void Form1::BuildMenus()
 {

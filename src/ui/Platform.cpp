@@ -17,10 +17,7 @@ namespace {
 
 constexpr double TwipsPerInch = 1440.0;
 
-int Nearest(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
+int Nearest(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
@@ -38,14 +35,8 @@ ScreenScale ScreenScale::Of(const QScreen* screen)
     return scale;
 }
 
-int ScreenScale::DevicePixelsX(double twips) const
-{
-    return Nearest(twips / TwipsPerPixelX);
-}
-int ScreenScale::DevicePixelsY(double twips) const
-{
-    return Nearest(twips / TwipsPerPixelY);
-}
+int ScreenScale::DevicePixelsX(double twips) const { return Nearest(twips / TwipsPerPixelX); }
+int ScreenScale::DevicePixelsY(double twips) const { return Nearest(twips / TwipsPerPixelY); }
 
 int ScreenScale::LogicalPixelsX(double twips) const
 {
@@ -71,14 +62,14 @@ QColor ColourOf(SystemColour colour)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (colour) {
-        case SystemColour::Menu:
-            return palette.color(QPalette::Window);
-        case SystemColour::HighlightText:
-            return palette.color(QPalette::HighlightedText);
-        case SystemColour::ButtonFace:
-            return palette.color(QPalette::Button);
-        case SystemColour::ButtonShadow:
-            return palette.color(QPalette::Dark);
+    case SystemColour::Menu:
+        return palette.color(QPalette::Window);
+    case SystemColour::HighlightText:
+        return palette.color(QPalette::HighlightedText);
+    case SystemColour::ButtonFace:
+        return palette.color(QPalette::Button);
+    case SystemColour::ButtonShadow:
+        return palette.color(QPalette::Dark);
     }
     return palette.color(QPalette::Window);
 }
@@ -96,58 +87,58 @@ std::int16_t VirtualKeyCode(const QKeyEvent& event)
         return static_cast<std::int16_t>(112 + (key - Qt::Key_F1));
     }
     switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        case Qt::Key_Control:
-            return 17;
-        case Qt::Key_Backspace:
-            return 8;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return 9;
-        case Qt::Key_Shift:
-            return 16;
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-            return 18;
-        case Qt::Key_Pause:
-            return 19;
-        case Qt::Key_CapsLock:
-            return 20;
-        case Qt::Key_Escape:
-            return 27;
-        case Qt::Key_Space:
-            return 32;
-        case Qt::Key_PageUp:
-            return 33;
-        case Qt::Key_PageDown:
-            return 34;
-        case Qt::Key_End:
-            return 35;
-        case Qt::Key_Home:
-            return 36;
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Up:
-            return 38;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Down:
-            return 40;
-        case Qt::Key_Insert:
-            return 45;
-        case Qt::Key_Delete:
-            return 46;
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-            return 91;
-        case Qt::Key_Super_R:
-            return 92;
-        case Qt::Key_Menu:
-            return 93;
-        default:
-            return 0;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+        return 91;
+    case Qt::Key_Super_R:
+        return 92;
+    case Qt::Key_Menu:
+        return 93;
+    default:
+        return 0;
     }
 }
 
@@ -166,7 +157,8 @@ Platform Platform::Desktop()
     };
     // Resolved through the running executable itself, so a symlink to the
     // program still finds the levels beside the real file.
-    platform.ProgramDirectory = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    platform.ProgramDirectory =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
     return platform;
 }
 

@@ -24,7 +24,7 @@ QFont FittingFont(const QFont& start, const QString& text, const QRect& box)
     for (qreal size = font.pointSizeF(); size > 5.0; size -= 0.5) {
         font.setPointSizeF(size);
         const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, box.width(), 100000),
-                                                             Qt::AlignLeft | Qt::TextWordWrap, text);
+                                                              Qt::AlignLeft | Qt::TextWordWrap, text);
         if (needed.height() <= box.height() && needed.width() <= box.width()) {
             break;
         }

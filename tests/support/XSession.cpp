@@ -190,9 +190,8 @@ QByteArray XSession::Run(const QString& program, const QStringList& arguments, i
 QString XSession::FindWindow(const QString& name) const
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
-    const QByteArray found =
-        Run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+    const QByteArray found = Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), pattern});
     return QString::fromLatin1(found.split('\n').first().trimmed());
 }
 
@@ -261,8 +260,8 @@ QRect XSession::FrameGeometry(const QString& window) const
 QImage XSession::Screenshot() const
 {
     const QByteArray png =
-        Run(QStringLiteral("import"),
-            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, 20000);
+        Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")},
+            20000);
     return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
