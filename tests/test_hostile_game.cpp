@@ -5,6 +5,7 @@
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"
 #include "support/XSession.h"
+#include "window_game.h"
 
 #include <QProcess>
 #include <QTest>
@@ -108,13 +109,8 @@ void HostileGame::cleanupTestCase() { session_.reset(); }
 
 std::unique_ptr<QProcess> HostileGame::Start(const LevelFolder& folder)
 {
-    const std::filesystem::path game = folder.Path() / "vrangsti";
-    std::filesystem::copy_file(std::getenv("VRANGSTI_GAME"), game);
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(session_->Environment());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    process->start(QString::fromStdString(game.string()), {});
+    vrangsti::testing::StartGameCopy(*process, session_->Environment(), folder);
     return process;
 }
 

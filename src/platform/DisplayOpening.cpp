@@ -36,10 +36,23 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& /*context*/, const QS
     Held().append({type, text});
 }
 
+// On a Wayland session that also runs an X server (GNOME and KDE with
+// Xwayland), the game is an X11 client: only there may a program place its
+// own windows, and the rules window goes beside the main window. A platform
+// the player has chosen stays; without a working X server Wayland is next.
+void ChooseWindowSystem()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv)
 {
+    ChooseWindowSystem();
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);

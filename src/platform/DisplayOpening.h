@@ -1,5 +1,6 @@
-// Opening the display: the application object that connects the game to the
-// window system, or one plain line and the end when there is no display.
+// Opening the display: the choice of window system, and the application
+// object that connects the game to it, or one plain line and the end when
+// there is no display.
 #pragma once
 
 #include <QApplication>
@@ -8,7 +9,8 @@
 
 namespace vrangsti {
 
-// Makes the application. When no display can be opened (none is set, the
+// Makes the application, on X11 where a Wayland session offers it too.
+// When no display can be opened (none is set, the
 // one set does not answer, no window system plugin starts) it writes one
 // line to standard error and ends the process with status 1, without the
 // abort, and so the core file, that Qt would end it with.

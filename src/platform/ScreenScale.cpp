@@ -41,4 +41,14 @@ QRect ScreenScale::LogicalCover(const QRect& device) const
             QPoint(Ceil((device.right() + 1) / ratio) - 1, Ceil((device.bottom() + 1) / ratio) - 1)};
 }
 
+int ScreenScale::DevicePixels(int logical) const
+{
+    return static_cast<int>(std::lround(logical * DevicePixelRatio));
+}
+
+int ScreenScale::FewestDevicePixels(int logical) const
+{
+    return logical <= 0 ? 0 : Ceil((logical - 0.5) * DevicePixelRatio);
+}
+
 }  // namespace vrangsti

@@ -23,6 +23,11 @@ struct ScreenScale {
     // and the whole logical pixels that cover a rectangle of device pixels.
     QRect DeviceCover(const QRect& logical) const;
     QRect LogicalCover(const QRect& device) const;
+    // A length of widget pixels in device pixels, rounded as Qt rounds it;
+    // and the fewest device pixels that Qt gives back as `logical` widget
+    // pixels, as it does a window manager's border.
+    int DevicePixels(int logical) const;
+    int FewestDevicePixels(int logical) const;
 };
 
 }  // namespace vrangsti

@@ -1,7 +1,7 @@
 #include "Form1.h"
 
 #include "BoardScrollArea.h"
-#include "Platform.h"
+#include "platform/FixedWindow.h"
 #include "RulesWindow.h"
 
 #include <QAction>
@@ -254,18 +254,27 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 void Form1::ShowRules()
 {
     // Whole windows, frames included, in screen coordinates; the sums in
-    // float, and no keeping the window on the screen.
+    // float, and no keeping the window on the screen. Counted in device
+    // pixels, as the window system has the frames: at 1.25 or 1.5 device
+    // pixels to a widget pixel, Qt rounds every widget length, and adding
+    // rounded lengths misses the main frame's right edge by a pixel or two.
+    // Qt makes the inside area the rounded product of its widget size, and
+    // the frame's corner the nearest widget pixel to the device one. A
+    // border of a few device pixels comes back as widget pixels rounded
+    // from it; the thinnest border that rounds so is taken (one device
+    // pixel for one widget pixel at 1.5), as window managers draw them.
     const QRect frame = frameGeometry();
-    const float width = OuterWidthTwips();
-    const float left = static_cast<float>(scale_.Logical().TwipsX(frame.x()));
+    const QRect inside = geometry();
+    const auto border = [this](int pixels) { return scale_.FewestDevicePixels(pixels); };
+    const QMargins ownFrame(border(inside.left() - frame.left()), border(inside.top() - frame.top()),
+                            border(frame.right() - inside.right()), border(frame.bottom() - inside.bottom()));
+    const int width = ownFrame.left() + scale_.DevicePixels(inside.width()) + ownFrame.right();
+    const auto left = static_cast<float>(scale_.Device.TwipsX(scale_.DevicePixels(frame.x()) + width));
+    const auto top = static_cast<float>(scale_.Device.TwipsY(scale_.DevicePixels(frame.y())));
     if (Form2 == nullptr) {
         Form2 = new RulesWindow(scale_);
     }
-    const float top = static_cast<float>(scale_.Logical().TwipsY(frame.y()));
-    const QRect inside = geometry();
-    const QMargins ownFrame(inside.left() - frame.left(), inside.top() - frame.top(),
-                            frame.right() - inside.right(), frame.bottom() - inside.bottom());
-    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, ownFrame);
+    Form2->PlaceAndShow(left, top + RulesWindow::DropBelowMainWindow, ownFrame);
 }
 
 void Form1::ShowAbout()

@@ -1,6 +1,6 @@
 #include "RulesWindow.h"
 
-#include "Platform.h"
+#include "platform/FixedWindow.h"
 #include "platform/SystemColour.h"
 
 #include <QFontDatabase>
@@ -94,14 +94,14 @@ QRect RulesWindow::Box(float left, float top, float width, float height) const
 
 void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame)
 {
-    QPoint corner(scale_.Logical().WholePixelsX(leftTwips), scale_.Logical().WholePixelsY(topTwips));
     // Until an X window manager has framed this window once, Qt takes its
     // frame as nothing and would put the inside area's corner there.
     winId();
     if (frameGeometry() == geometry()) {
-        corner += QPoint(likelyFrame.left(), likelyFrame.top());
+        leftTwips += static_cast<float>(scale_.Device.TwipsX(likelyFrame.left()));
+        topTwips += static_cast<float>(scale_.Device.TwipsY(likelyFrame.top()));
     }
-    move(corner);
+    move(scale_.Logical().WholePixelsX(leftTwips), scale_.Logical().WholePixelsY(topTwips));
     show();
     raise();
     activateWindow();

@@ -21,8 +21,8 @@ public:
 
     // Moves the window's frame to (left, top) twips on the screen, shows it
     // and makes it the active window. `likelyFrame` is the frame that the
-    // window manager gives a window like this one (the main window's), used
-    // until this one's own is known.
+    // window manager gives a window like this one (the main window's), in
+    // device pixels, used until this one's own is known.
     void PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame);
 
     QPushButton* Command1 = nullptr;

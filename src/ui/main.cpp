@@ -1,6 +1,6 @@
 // Vrangsti: ride the arrows to the black spot.
-#include "platform/DisplayOpening.h"
 #include "Form1.h"
+#include "platform/DisplayOpening.h"
 #include "platform/QtDesktop.h"
 
 #include <QApplication>

@@ -2,13 +2,54 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <sys/stat.h>
+
 namespace vrangsti::testing {
 
-XSession::XSession(int dpi, int width, int height) : dpi_(dpi), width_(width), height_(height) {}
+namespace {
+
+// How each window manager is started on its own display. Those that talk to
+// a session bus get a private one, which ends with them.
+QStringList WindowManagerCommand(const QString& name)
+{
+    if (name == QLatin1String("openbox")) {
+        return {QStringLiteral("openbox"), QStringLiteral("--sm-disable")};
+    }
+    if (name == QLatin1String("fluxbox") || name == QLatin1String("icewm")) {
+        return {name};
+    }
+    const QStringList bus{QStringLiteral("dbus-run-session"), QStringLiteral("--")};
+    if (name == QLatin1String("kwin_x11")) {
+        return bus + QStringList{name, QStringLiteral("--replace")};
+    }
+    if (name == QLatin1String("mutter")) {
+        return bus + QStringList{name, QStringLiteral("--x11"), QStringLiteral("--replace"),
+                                 QStringLiteral("--sm-disable")};
+    }
+    if (name == QLatin1String("xfwm4")) {
+        return bus + QStringList{name};
+    }
+    return {};
+}
+
+}  // namespace
+
+QStringList XSession::WindowManagers()
+{
+    return {QStringLiteral("openbox"),  QStringLiteral("fluxbox"), QStringLiteral("icewm"),
+            QStringLiteral("kwin_x11"), QStringLiteral("mutter"),  QStringLiteral("xfwm4")};
+}
+
+XSession::XSession(int dpi, int width, int height)
+    : dpi_(dpi),
+      width_(width),
+      height_(height),
+      windowManagerName_(qEnvironmentVariable("VRANGSTI_WINDOW_MANAGER", QStringLiteral("openbox")))
+{
+}
 
 XSession::~XSession()
 {
@@ -37,69 +78,97 @@ QProcessEnvironment XSession::Environment() const
 
 bool XSession::Start()
 {
-    // Parallel tests each take a display of their own; a number whose lock
-    // is taken is passed over.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int number = 100 + static_cast<int>(QRandomGenerator::global()->bounded(800));
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
-            continue;
-        }
-        display_ = QStringLiteral(":%1").arg(number);
-        server_ = std::make_unique<QProcess>();
-        server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_->setStandardOutputFile(QProcess::nullDevice());
-        server_->start(QStringLiteral("Xvfb"),
-                       {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(width_).arg(height_), QStringLiteral("-dpi"),
-                        QString::number(dpi_), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-noreset")});
-        if (!server_->waitForStarted(5000)) {
-            error_ = QStringLiteral("Xvfb does not start: ") + server_->errorString();
-            return false;
-        }
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        QDeadlineTimer deadline(10000);
-        while (!QFile::exists(socket) && server_->state() == QProcess::Running && !deadline.hasExpired()) {
-            QThread::msleep(20);
-        }
-        if (server_->state() != QProcess::Running) {
-            continue;  // another test took the number first
-        }
-        // Wait until the server answers, not only until its socket exists.
-        while (Run(QStringLiteral("xdpyinfo"), {}).isEmpty() && !deadline.hasExpired()) {
-            QThread::msleep(50);
-        }
-        if (deadline.hasExpired()) {
-            error_ = QStringLiteral("Xvfb on %1 does not answer").arg(display_);
-            return false;
-        }
-        Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"),
-                                      QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("8s"),
-                                      QStringLiteral("-set"), QStringLiteral("RESOURCE_MANAGER"),
-                                      QStringLiteral("Xft.dpi:\t%1\n").arg(dpi_)});
-
-        windowManager_ = std::make_unique<QProcess>();
-        windowManager_->setProcessEnvironment(Environment());
-        windowManager_->setStandardOutputFile(QProcess::nullDevice());
-        windowManager_->setStandardErrorFile(QProcess::nullDevice());
-        windowManager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!windowManager_->waitForStarted(5000)) {
-            error_ = QStringLiteral("openbox does not start");
-            return false;
-        }
-        // The window manager is ready once it has claimed the screen.
-        while (!deadline.hasExpired()) {
-            const QByteArray check = Run(QStringLiteral("xprop"),
-                                         {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            if (check.contains("window id")) {
-                return true;
-            }
-            QThread::msleep(50);
-        }
-        error_ = QStringLiteral("openbox does not take the screen");
+    if (WindowManagerCommand(windowManagerName_).isEmpty()) {
+        error_ = QStringLiteral("no such window manager: ") + windowManagerName_;
         return false;
     }
-    error_ = QStringLiteral("no free X display number");
+    // A server that dies or does not answer, when many tests start theirs
+    // at once, is replaced by a new one on another number.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (StartServer()) {
+            return StartWindowManager();
+        }
+    }
+    return false;
+}
+
+bool XSession::StartServer()
+{
+    // Each server makes the socket folder if it is missing, and two that
+    // start together on a fresh machine race for it and one fails: made
+    // here first, as the system would, writable by all and sticky.
+    const QByteArray socketFolder = "/tmp/.X11-unix";
+    if (::mkdir(socketFolder.constData(), 01777) == 0) {
+        ::chmod(socketFolder.constData(), 01777);  // past the umask
+    }
+    // The server picks a free display number itself and writes it to its
+    // standard output once it listens there, so no two tests can pick the
+    // same one.
+    server_ = std::make_unique<QProcess>();
+    server_->start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+         QStringLiteral("%1x%2x24").arg(width_).arg(height_), QStringLiteral("-dpi"), QString::number(dpi_),
+         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (!server_->waitForStarted(5000)) {
+        error_ = QStringLiteral("Xvfb does not start: ") + server_->errorString();
+        return false;
+    }
+    QDeadlineTimer deadline(15000);
+    QByteArray number;
+    while (!number.endsWith('\n') && server_->state() == QProcess::Running && !deadline.hasExpired()) {
+        server_->waitForReadyRead(100);
+        number += server_->readAllStandardOutput();
+    }
+    if (!number.endsWith('\n')) {
+        // What it said of the numbers it passed over, and why it stopped.
+        error_ = QStringLiteral("Xvfb gives no display number: ") +
+                 QString::fromLocal8Bit(server_->readAllStandardError());
+        server_->kill();
+        server_->waitForFinished(3000);
+        return false;
+    }
+    display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    // Wait until the server answers, not only until it listens.
+    while (Run(QStringLiteral("xdpyinfo"), {}).isEmpty()) {
+        if (deadline.hasExpired() || server_->state() != QProcess::Running) {
+            error_ = QStringLiteral("Xvfb on %1 does not answer").arg(display_);
+            server_->kill();
+            server_->waitForFinished(3000);
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    Run(QStringLiteral("xprop"),
+        {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("RESOURCE_MANAGER"),
+         QStringLiteral("8s"), QStringLiteral("-set"), QStringLiteral("RESOURCE_MANAGER"),
+         QStringLiteral("Xft.dpi:\t%1\n").arg(dpi_)});
+    return true;
+}
+
+bool XSession::StartWindowManager()
+{
+    const QStringList command = WindowManagerCommand(windowManagerName_);
+    windowManager_ = std::make_unique<QProcess>();
+    windowManager_->setProcessEnvironment(Environment());
+    windowManager_->setStandardOutputFile(QProcess::nullDevice());
+    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->start(command.first(), command.mid(1));
+    if (!windowManager_->waitForStarted(5000)) {
+        error_ = windowManagerName_ + QStringLiteral(" does not start");
+        return false;
+    }
+    // The window manager is ready once it has claimed the screen.
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && windowManager_->state() == QProcess::Running) {
+        const QByteArray check = Run(QStringLiteral("xprop"),
+                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (check.contains("window id")) {
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    error_ = windowManagerName_ + QStringLiteral(" does not take the screen");
     return false;
 }
 

@@ -1,5 +1,6 @@
-// A real X display for the tests that need windows: Xvfb with the openbox
-// window manager, started for one test and stopped with it.
+// A real X display for the tests that need windows: Xvfb with a window
+// manager, started for one test and stopped with it. The window manager is
+// openbox unless VRANGSTI_WINDOW_MANAGER names another of WindowManagers().
 #pragma once
 
 #include <QImage>
@@ -18,6 +19,11 @@ public:
     // `dpi` becomes the X resource Xft.dpi, which Qt takes as the screen's
     // dots per inch.
     explicit XSession(int dpi = 96, int width = 1280, int height = 1024);
+
+    // The window managers a session can run: openbox, fluxbox, icewm,
+    // kwin_x11, mutter, xfwm4.
+    static QStringList WindowManagers();
+    QString WindowManager() const { return windowManagerName_; }
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -47,9 +53,13 @@ public:
     QImage Screenshot() const;
 
 private:
+    bool StartServer();
+    bool StartWindowManager();
+
     int dpi_;
     int width_;
     int height_;
+    QString windowManagerName_;
     QString display_;
     QString error_;
     std::unique_ptr<QProcess> server_;

@@ -1,0 +1,90 @@
+#include "WestonSession.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace vrangsti::testing {
+
+WestonSession::~WestonSession()
+{
+    if (compositor_ != nullptr && compositor_->state() != QProcess::NotRunning) {
+        compositor_->terminate();
+        if (!compositor_->waitForFinished(3000)) {
+            compositor_->kill();
+            compositor_->waitForFinished(3000);
+        }
+    }
+}
+
+QProcessEnvironment WestonSession::Environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandDisplay());
+    environment.remove(QStringLiteral("DISPLAY"));
+    if (!xDisplay_.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), xDisplay_);
+    }
+    for (const char* name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_WAYLAND_DECORATION"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    return environment;
+}
+
+bool WestonSession::Start()
+{
+    if (!runtime_.isValid()) {
+        error_ = QStringLiteral("no runtime folder");
+        return false;
+    }
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString log = runtime_.filePath(QStringLiteral("weston.log"));
+    QStringList arguments{QStringLiteral("--backend=headless-backend.so"),
+                          QStringLiteral("--socket=") + WaylandDisplay(),
+                          QStringLiteral("--width=1024"),
+                          QStringLiteral("--height=768"),
+                          QStringLiteral("--idle-time=0"),
+                          QStringLiteral("--log=") + log};
+    if (xwayland_) {
+        arguments << QStringLiteral("--xwayland");
+    }
+    compositor_ = std::make_unique<QProcess>();
+    QProcessEnvironment environment = Environment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    compositor_->setProcessEnvironment(environment);
+    compositor_->setStandardOutputFile(QProcess::nullDevice());
+    compositor_->setStandardErrorFile(QProcess::nullDevice());
+    compositor_->start(QStringLiteral("weston"), arguments);
+    if (!compositor_->waitForStarted(5000)) {
+        error_ = QStringLiteral("weston does not start: ") + compositor_->errorString();
+        return false;
+    }
+    // Ready once its socket is there and, with Xwayland, once it has said
+    // which X display it listens on.
+    const QString socket = runtime_.filePath(WaylandDisplay());
+    const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && compositor_->state() == QProcess::Running) {
+        if (QFile::exists(socket)) {
+            if (!xwayland_) {
+                return true;
+            }
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QRegularExpressionMatch match = listening.match(QString::fromUtf8(file.readAll()));
+                if (match.hasMatch()) {
+                    xDisplay_ = match.captured(1);
+                    return true;
+                }
+            }
+        }
+        QThread::msleep(50);
+    }
+    error_ = QStringLiteral("weston does not come up");
+    return false;
+}
+
+}  // namespace vrangsti::testing
