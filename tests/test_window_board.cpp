@@ -69,10 +69,16 @@ private slots:
         x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl")});
         const QString message = x.WaitForWindow(QStringLiteral("Gratulerer"));
         QVERIFY2(!message.isEmpty(), "no completion message");
-        x.Run(QStringLiteral("xdotool"),
-              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), message});
-        x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-        QVERIFY(game.Ended(10000));
+        // Return closes the message once it has the keyboard, which under a
+        // loaded machine may take a moment after it shows.
+        bool ended = false;
+        for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+            x.Run(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), message});
+            x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            ended = game.Ended(2000);
+        }
+        QVERIFY(ended);
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);
     }
