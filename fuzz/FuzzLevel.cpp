@@ -3,9 +3,9 @@
 // with what every load must guarantee checked on the way.
 #include "game/ByteSource.h"
 #include "game/Game.h"
-#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
 #include "game/Moves.h"
+#include "recording/RecordingWindow.h"
 #include "support/TestSources.h"
 
 #include <algorithm>

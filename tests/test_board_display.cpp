@@ -44,9 +44,9 @@ private slots:
         QTest::newRow("7 x 7 at 96 dpi") << 15.0F << 7 << 645 << 4550.0F << 4340.0F << 4890.0F << 5260.0F;
         QTest::newRow("5 x 5 at 120 dpi") << 12.0F << 5 << 516 << 2615.0F << 2495.0F << 2955.0F << 3415.0F;
         // 43 x 13.0909... = 562.909... rounds to 563.
-        QTest::newRow("5 x 5 at 110 dpi") << 1440.0F / 110.0F << 5 << 563 << 5 * 563 + 35.0F
-                                          << 5 * 41 * (1440.0F / 110.0F) + 35.0F << 5 * 563 + 375.0F
-                                          << 5 * 41 * (1440.0F / 110.0F) + 955.0F;
+        QTest::newRow("5 x 5 at 110 dpi")
+            << 1440.0F / 110.0F << 5 << 563 << 5 * 563 + 35.0F << 5 * 41 * (1440.0F / 110.0F) + 35.0F
+            << 5 * 563 + 375.0F << 5 * 41 * (1440.0F / 110.0F) + 955.0F;
     }
 
     void sizing()
@@ -101,15 +101,14 @@ private slots:
         vrangsti::Game game(window, window);
         game.NewGame();
         const auto tile = [](float left, float top, int value) {
-            return DrawOp{CopyOp{TwipsRect{left, top, 645, 615}, TwipsRect{(value - 1) * 645.0F, 0, 645, 615}}};
+            return DrawOp{
+                CopyOp{TwipsRect{left, top, 645, 615}, TwipsRect{(value - 1) * 645.0F, 0, 645, 615}}};
         };
         const std::vector<DrawOp> expected = {
-            ClearOp{},
-            FillOp{vrangsti::Red},
-            tile(0, 0, 1),
+            ClearOp{}, FillOp{vrangsti::Red}, tile(0, 0, 1),
             CircleOp{322.5F, 495.0F, 120.0F, vrangsti::Black},  // right after its own cell
             // (1, 2) is the goal: no tile.
-            tile(645, 0, 8),  // the rightmost tile of the strip
+            tile(645, 0, 8),    // the rightmost tile of the strip
             tile(645, 615, 9),  // beyond the strip's right edge
         };
         QCOMPARE(window.LastDrawing().size(), expected.size());

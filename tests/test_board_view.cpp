@@ -80,7 +80,7 @@ private slots:
         RecordedGame game({"2,1,1\n1990\n"});
         Form1& window = *game.window;
         const QImage& board = window.Picture1->Surface().Pixels();
-        QCOMPARE(board.pixel(W + 0, 0), qRgb(4, 2, 4));  // frame
+        QCOMPARE(board.pixel(W + 0, 0), qRgb(4, 2, 4));      // frame
         QCOMPARE(board.pixel(W + 21, 20), qRgb(4, 254, 4));  // no arrow in the middle
         QVERIFY(CellShowsTile(board, window.Picture2.Picture(), 2, 1, 9));
         QVERIFY(CellIsBlack(board, 2, 2));

@@ -105,7 +105,10 @@ void HostileGame::initTestCase()
     QVERIFY2(session_->Start(), qPrintable(session_->Error()));
 }
 
-void HostileGame::cleanupTestCase() { session_.reset(); }
+void HostileGame::cleanupTestCase()
+{
+    session_.reset();
+}
 
 std::unique_ptr<QProcess> HostileGame::Start(const LevelFolder& folder)
 {
@@ -125,7 +128,8 @@ void HostileGame::hostileFilesEndTheGame_data()
     QTest::newRow("named pipe") << "pipe" << QByteArray();
     QTest::newRow("link to /dev/zero") << "zero" << QByteArray();
     QTest::newRow("100 MB line of digits") << "long line" << QByteArray();
-    QTest::newRow("100 MB board line, board too large to show") << "long board line" << QByteArray("2000,1,1\n");
+    QTest::newRow("100 MB board line, board too large to show")
+        << "long board line" << QByteArray("2000,1,1\n");
     QTest::newRow("100 MB of zero bytes after the numbers") << "sparse" << QByteArray("5,1,1\n");
     QTest::newRow("board size 1e300") << "file" << QByteArray("1e300,1,1\n0\n");
     QTest::newRow("board size 100000") << "file" << QByteArray("100000,1,1\n0\n");
@@ -153,7 +157,7 @@ void HostileGame::hostileFilesEndTheGame()
     QVERIFY2(*peak < MostMemoryKilobytes, qPrintable(QStringLiteral("%1 KiB at the peak").arg(*peak)));
 
     session_->Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                             message, QStringLiteral("key"), QStringLiteral("Return")});
+                                              message, QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY2(game->waitForFinished(10000), "the game does not end when the message is closed");
     QCOMPARE(game->exitStatus(), QProcess::NormalExit);
     QCOMPARE(game->exitCode(), 0);

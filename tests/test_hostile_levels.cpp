@@ -4,8 +4,8 @@
 // limits, reading and holding no more than the board needs.
 #include "game/ByteSource.h"
 #include "game/Game.h"
-#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
+#include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"
 #include "support/TestSources.h"
@@ -42,7 +42,10 @@ std::string Said(const LevelResult& result)
     return error != nullptr ? Describe(*error) : "the file loads";
 }
 
-std::string Board(std::size_t cells, char digit = '1') { return std::string(cells, digit); }
+std::string Board(std::size_t cells, char digit = '1')
+{
+    return std::string(cells, digit);
+}
 
 }  // namespace
 
@@ -140,21 +143,21 @@ void HostileLevels::endlessInputIsReadOnlyAsFarAsNeeded_data()
     // the board's cells, at most 2000 x 2000.
     constexpr qulonglong Buffer = 1 << 16;
     constexpr qulonglong LargestBoard = 2000ULL * 2000ULL;
-    QTest::newRow("blanks") << QByteArray() << QByteArray(" ") << false << LevelProblem::FieldTooLong << Buffer;
-    QTest::newRow("tabs after a comma") << QByteArray("5,") << QByteArray("\t") << false
-                                        << LevelProblem::FieldTooLong << Buffer;
+    QTest::newRow("blanks") << QByteArray() << QByteArray(" ") << false << LevelProblem::FieldTooLong
+                            << Buffer;
+    QTest::newRow("tabs after a comma")
+        << QByteArray("5,") << QByteArray("\t") << false << LevelProblem::FieldTooLong << Buffer;
     QTest::newRow("a number of endless decimals")
         << QByteArray("5,1,2.") << QByteArray("5") << false << LevelProblem::FieldTooLong << Buffer;
     QTest::newRow("line ends") << QByteArray() << QByteArray("\n") << false << LevelProblem::EmptyField
                                << Buffer;
     QTest::newRow("commas") << QByteArray() << QByteArray(",") << false << LevelProblem::EmptyField << Buffer;
-    QTest::newRow("an endless board at the limit")
-        << QByteArray("2000,1,1\n") << QByteArray("3") << true << LevelProblem::Missing
-        << LargestBoard + 2 * Buffer;
+    QTest::newRow("an endless board at the limit") << QByteArray("2000,1,1\n") << QByteArray("3") << true
+                                                   << LevelProblem::Missing << LargestBoard + 2 * Buffer;
     QTest::newRow("an endless line after a small board")
         << QByteArray("5,3,3\n") << QByteArray("1") << true << LevelProblem::Missing << Buffer;
-    QTest::newRow("an endless board size") << QByteArray() << QByteArray("7") << false
-                                           << LevelProblem::FieldTooLong << Buffer;
+    QTest::newRow("an endless board size")
+        << QByteArray() << QByteArray("7") << false << LevelProblem::FieldTooLong << Buffer;
     QTest::newRow("empty lines after the numbers")
         << QByteArray("3,1,1\n") << QByteArray("\n") << false << LevelProblem::BoardTooShort << Buffer;
 }
@@ -246,13 +249,19 @@ void HostileLevels::aReadThatFailsFailsTheLoad()
 void HostileLevels::splitReadsGiveTheSameResult_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "3,2,2\n123456789\n");
+    QTest::newRow("byte order mark") << QByteArray(
+        "\xEF\xBB\xBF"
+        "3,2,2\n123456789\n");
     QTest::newRow("CR LF") << QByteArray("3\r\n2\r\n2\r\n123456789\r\n");
     QTest::newRow("CR alone") << QByteArray("3\r2\r2\r123456789\r");
     QTest::newRow("blanks around") << QByteArray("  3 ,\t2\t, 2 \n123456789   \n");
     QTest::newRow("a letter late in the board") << QByteArray("3,2,2\r\n1234567x9\r\n");
-    QTest::newRow("a letter of two bytes in the board") << QByteArray("3,2,2\n1234\xC3\xB8" "6789\n");
-    QTest::newRow("a character of three bytes in the board") << QByteArray("3,2,2\n1234\xEF\xBB\xBF" "6789\n");
+    QTest::newRow("a letter of two bytes in the board") << QByteArray(
+        "3,2,2\n1234\xC3\xB8"
+        "6789\n");
+    QTest::newRow("a character of three bytes in the board") << QByteArray(
+        "3,2,2\n1234\xEF\xBB\xBF"
+        "6789\n");
     QTest::newRow("short board after CR LF") << QByteArray("3,2,2\r\n1234\r\n9\r\n");
 }
 

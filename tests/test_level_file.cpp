@@ -59,14 +59,20 @@ private slots:
         QTest::newRow("longer board and more lines")
             << QByteArray("3,2,1\n123456780999 and more\nanything\n") << 3 << 2 << 1 << board;
         QTest::newRow("board after a comma") << QByteArray("3,2,1,123456780\n") << 3 << 2 << 1 << board;
-        QTest::newRow("blanks around numbers") << QByteArray(" 3 ,\t2 , 1 \n123456780\n") << 3 << 2 << 1 << board;
-        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "3,2,1\n123456780\n") << 3 << 2 << 1 << board;
-        QTest::newRow("fraction and exponent") << QByteArray("3.0,+2,1e0\n123456780\n") << 3 << 2 << 1 << board;
-        QTest::newRow("start 2.5 gives 2") << QByteArray("5,2.5,1\n1111111111111111111111110\n") << 5 << 2 << 1
-                                           << QByteArray("1111111111111111111111110");
-        QTest::newRow("start 3.5 gives 4") << QByteArray("5,3.5,4.5\n1111111111111111111111110\n") << 5 << 4 << 4
-                                           << QByteArray("1111111111111111111111110");
-        QTest::newRow("start 0.6 and 1.4 give 1") << QByteArray("1,0.6,1.4\n0\n") << 1 << 1 << 1 << QByteArray("0");
+        QTest::newRow("blanks around numbers")
+            << QByteArray(" 3 ,\t2 , 1 \n123456780\n") << 3 << 2 << 1 << board;
+        QTest::newRow("byte order mark") << QByteArray(
+                                                "\xEF\xBB\xBF"
+                                                "3,2,1\n123456780\n")
+                                         << 3 << 2 << 1 << board;
+        QTest::newRow("fraction and exponent")
+            << QByteArray("3.0,+2,1e0\n123456780\n") << 3 << 2 << 1 << board;
+        QTest::newRow("start 2.5 gives 2") << QByteArray("5,2.5,1\n1111111111111111111111110\n") << 5 << 2
+                                           << 1 << QByteArray("1111111111111111111111110");
+        QTest::newRow("start 3.5 gives 4") << QByteArray("5,3.5,4.5\n1111111111111111111111110\n") << 5 << 4
+                                           << 4 << QByteArray("1111111111111111111111110");
+        QTest::newRow("start 0.6 and 1.4 give 1")
+            << QByteArray("1,0.6,1.4\n0\n") << 1 << 1 << 1 << QByteArray("0");
         QTest::newRow("one cell") << QByteArray("1,1,1\n0\n") << 1 << 1 << 1 << QByteArray("0");
     }
 
@@ -118,14 +124,20 @@ private slots:
             << "line 2, column 1: the board has 0 of its 9 cells; the line ends";
         QTest::newRow("one cell short") << QByteArray("3,2,1\n12345678\n") << LevelProblem::BoardTooShort
                                         << "line 2, column 9: the board has 8 of its 9 cells; the line ends";
-        QTest::newRow("board on three lines") << QByteArray("3,2,1\n123\n456\n780\n") << LevelProblem::BoardTooShort
-                                              << "line 2, column 4: the board has 3 of its 9 cells; the line ends";
-        QTest::newRow("a blank among the cells") << QByteArray("3,2,1\n1234 5678\n") << LevelProblem::NotADigit
-                                                 << "line 2, column 5: ' ' is not a digit";
-        QTest::newRow("a letter among the cells") << QByteArray("3,2,1\n1234x5678\n") << LevelProblem::NotADigit
-                                                  << "line 2, column 5: 'x' is not a digit";
-        QTest::newRow("a control byte") << QByteArray("3,2,1\n12\x01" "456780\n") << LevelProblem::NotADigit
-                                        << "line 2, column 3: byte 0x01 is not a digit";
+        QTest::newRow("board on three lines")
+            << QByteArray("3,2,1\n123\n456\n780\n") << LevelProblem::BoardTooShort
+            << "line 2, column 4: the board has 3 of its 9 cells; the line ends";
+        QTest::newRow("a blank among the cells")
+            << QByteArray("3,2,1\n1234 5678\n") << LevelProblem::NotADigit
+            << "line 2, column 5: ' ' is not a digit";
+        QTest::newRow("a letter among the cells")
+            << QByteArray("3,2,1\n1234x5678\n") << LevelProblem::NotADigit
+            << "line 2, column 5: 'x' is not a digit";
+        QTest::newRow("a control byte")
+            << QByteArray(
+                   "3,2,1\n12\x01"
+                   "456780\n")
+            << LevelProblem::NotADigit << "line 2, column 3: byte 0x01 is not a digit";
         QTest::newRow("board size 0") << QByteArray("0,1,1\n0\n") << LevelProblem::BoardSizeBelowOne
                                       << "line 1, column 1: the board size 0 is below 1";
         QTest::newRow("board size -3") << QByteArray("-3,1,1\n0\n") << LevelProblem::BoardSizeBelowOne
@@ -146,16 +158,21 @@ private slots:
                                         << "line 1, column 1: the board size 'inf' is not a number";
         QTest::newRow("empty start column") << QByteArray("3,,1\n123456780\n") << LevelProblem::EmptyField
                                             << "line 1, column 3: the start column is empty";
-        QTest::newRow("two numbers in a field") << QByteArray("3 2,1,1\n123456780\n") << LevelProblem::NotANumber
-                                                << "line 1, column 1: the board size '3 2' is not a number";
-        QTest::newRow("overlong field") << QByteArray(QByteArray(70, '0') + ",1,1\n0\n") << LevelProblem::FieldTooLong
-                                        << "line 1, column 1: the board size is longer than 64 characters";
-        QTest::newRow("start column 0") << QByteArray("3,0,1\n123456780\n") << LevelProblem::StartOutsideBoard
-                                        << "line 1, column 3: the start column 0 lies outside the board (1 to 3)";
-        QTest::newRow("start column n + 1") << QByteArray("3,4,1\n123456780\n") << LevelProblem::StartOutsideBoard
-                                            << "line 1, column 3: the start column 4 lies outside the board (1 to 3)";
-        QTest::newRow("start row rounds to 0") << QByteArray("3,1,0.5\n123456780\n") << LevelProblem::StartOutsideBoard
-                                               << "line 1, column 5: the start row 0.5 lies outside the board (1 to 3)";
+        QTest::newRow("two numbers in a field")
+            << QByteArray("3 2,1,1\n123456780\n") << LevelProblem::NotANumber
+            << "line 1, column 1: the board size '3 2' is not a number";
+        QTest::newRow("overlong field")
+            << QByteArray(QByteArray(70, '0') + ",1,1\n0\n") << LevelProblem::FieldTooLong
+            << "line 1, column 1: the board size is longer than 64 characters";
+        QTest::newRow("start column 0")
+            << QByteArray("3,0,1\n123456780\n") << LevelProblem::StartOutsideBoard
+            << "line 1, column 3: the start column 0 lies outside the board (1 to 3)";
+        QTest::newRow("start column n + 1")
+            << QByteArray("3,4,1\n123456780\n") << LevelProblem::StartOutsideBoard
+            << "line 1, column 3: the start column 4 lies outside the board (1 to 3)";
+        QTest::newRow("start row rounds to 0")
+            << QByteArray("3,1,0.5\n123456780\n") << LevelProblem::StartOutsideBoard
+            << "line 1, column 5: the start row 0.5 lies outside the board (1 to 3)";
         QTest::newRow("start column past 16 bits")
             << QByteArray("3,32768,1\n123456780\n") << LevelProblem::StartDoesNotFit
             << "line 1, column 3: the start column 32768 does not fit a 16-bit whole number";

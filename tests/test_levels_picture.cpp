@@ -65,8 +65,8 @@ private slots:
         QTest::newRow("a board the game cannot show")
             << QByteArray("196,1,1\n" + QByteArray(196 * 196, '1') + "\n") << "board.png" << ExitFailed
             << "Level1.dat: the board cannot be drawn: ";
-        QTest::newRow("a broken level") << QByteArray("3,1,1\n12x\n") << "board.png" << ExitFailed
-                                        << "Level1.dat: line 2, column 3: ";
+        QTest::newRow("a broken level")
+            << QByteArray("3,1,1\n12x\n") << "board.png" << ExitFailed << "Level1.dat: line 2, column 3: ";
     }
 
     void failures()
@@ -77,8 +77,8 @@ private slots:
         QFETCH(QString, said);
         const LevelFolder folder;
         folder.Write(1, level.toStdString());
-        const std::string target =
-            picture.startsWith('/') ? picture.toStdString() : (folder.Path() / picture.toStdString()).string();
+        const std::string target = picture.startsWith('/') ? picture.toStdString()
+                                                           : (folder.Path() / picture.toStdString()).string();
         std::string err;
         QCOMPARE(Picture(folder.File(1).string(), target, &err), status);
         QVERIFY2(QString::fromStdString(err).contains(said), err.c_str());

@@ -5,9 +5,9 @@
 #include "Solver.h"
 
 #include "game/Game.h"
-#include "recording/RecordingWindow.h"
 #include "game/LevelFile.h"
 #include "game/SetHeading.h"
+#include "recording/RecordingWindow.h"
 
 #include <QFile>
 #include <QTest>

@@ -11,9 +11,9 @@
 
 using vrangsti::CircleOp;
 using vrangsti::Game;
-using vrangsti::RecordingWindow;
 using vrangsti::KeyControl;
 using vrangsti::KeyEnter;
+using vrangsti::RecordingWindow;
 
 namespace {
 
@@ -95,10 +95,9 @@ private slots:
             int arrow, dx, dy;
             const char* name;
         };
-        const Direction directions[] = {{1, 1, 0, "right"},     {2, 0, -1, "up"},
-                                        {3, 0, 1, "down"},      {4, -1, 0, "left"},
-                                        {5, -1, -1, "up-left"}, {6, 1, -1, "up-right"},
-                                        {7, -1, 1, "down-left"}, {8, 1, 1, "down-right"}};
+        const Direction directions[] = {
+            {1, 1, 0, "right"},     {2, 0, -1, "up"},       {3, 0, 1, "down"},       {4, -1, 0, "left"},
+            {5, -1, -1, "up-left"}, {6, 1, -1, "up-right"}, {7, -1, 1, "down-left"}, {8, 1, 1, "down-right"}};
         for (const Direction& d : directions) {
             for (int row = 1; row <= 3; ++row) {
                 for (int column = 1; column <= 3; ++column) {
@@ -182,7 +181,7 @@ private slots:
         QCOMPARE(run.State().Heading.StepX, 0.0F);
         QCOMPARE(run.State().Heading.StepY, 0.0F);
         const int drawn = run.window.DrawCount();
-        run.Press(KeyEnter);  // a 9 gives no heading
+        run.Press(KeyEnter);    // a 9 gives no heading
         run.Press(KeyControl);  // stays, but redraws
         QCOMPARE(int(run.State().PlayerX), 2);
         QCOMPARE(int(run.State().PlayerY), 2);

@@ -126,9 +126,9 @@ void SoakKeys::aHundredThousandPressesKeepMemoryFlat()
 
     QVERIFY(!window.Ended());
     QVERIFY(window.Messages().empty());
-    QVERIFY2(goals[1] > 100 && goals[2] > 100 && goals[3] > 100,
-             (std::to_string(goals[1]) + " " + std::to_string(goals[2]) + " " + std::to_string(goals[3]))
-                 .c_str());
+    QVERIFY2(
+        goals[1] > 100 && goals[2] > 100 && goals[3] > 100,
+        (std::to_string(goals[1]) + " " + std::to_string(goals[2]) + " " + std::to_string(goals[3])).c_str());
     QVERIFY(refused > 10000);
     QCOMPARE(newGames, goals[3]);
     QVERIFY(heapBefore > 0);

@@ -1,7 +1,7 @@
 // The main window in process: its settings, its menus, what each binding
 // runs, the keys of the board view, and the window following the board.
-#include "support/ProcessMemory.h"
 #include "platform/KeyCode.h"
+#include "support/ProcessMemory.h"
 #include "test_ui_game.h"
 #include "ui/Form1.h"
 #include "ui/RulesWindow.h"

@@ -56,8 +56,7 @@ MarkerCircle BoardPicture::Marker() const
     const int i = MarkerColumn();
     const int j = MarkerRow();
     return {static_cast<float>((i - 1) * tileWidth_ + tileWidth_ / 2.0F),
-            static_cast<float>((j - 1) * tileHeight_ + (tileHeight_ - MarkerRadius)), MarkerRadius,
-            Black};
+            static_cast<float>((j - 1) * tileHeight_ + (tileHeight_ - MarkerRadius)), MarkerRadius, Black};
 }
 
 void BoardSurface::DrawBoard(const BoardPicture& picture)

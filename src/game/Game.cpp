@@ -26,7 +26,10 @@ void Game::NewGame()
     LoadLevel(1);
 }
 
-void Game::RestartLevel() { LoadLevel(state_.CurrentLevel); }
+void Game::RestartLevel()
+{
+    LoadLevel(state_.CurrentLevel);
+}
 
 void Game::HandleKey(std::int16_t keyCode)
 {

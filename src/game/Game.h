@@ -2,10 +2,10 @@
 // keys, a new game and a restart.
 #pragma once
 
+#include "Desktop.h"
 #include "GameState.h"
 #include "LevelFile.h"
 #include "Moves.h"
-#include "Desktop.h"
 #include "display/BoardSurface.h"
 
 #include <cstdint>

@@ -8,8 +8,14 @@ namespace vrangsti {
 
 namespace {
 
-int Floor(double value) { return static_cast<int>(std::floor(value)); }
-int Ceil(double value) { return static_cast<int>(std::ceil(value)); }
+int Floor(double value)
+{
+    return static_cast<int>(std::floor(value));
+}
+int Ceil(double value)
+{
+    return static_cast<int>(std::ceil(value));
+}
 
 }  // namespace
 

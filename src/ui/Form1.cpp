@@ -1,8 +1,8 @@
 #include "Form1.h"
 
 #include "BoardScrollArea.h"
-#include "platform/FixedWindow.h"
 #include "RulesWindow.h"
+#include "platform/FixedWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -91,7 +91,9 @@ Form1::Form1(Desktop& desktop)
     board.SetBoardViewHeight(ViewHeight);
     Picture1->KeyDown = [this](std::int16_t keyCode) { game_.HandleKey(keyCode); };
     // The player's cell stays in sight on a board larger than the screen.
-    Picture1->PlayerDrawn = [this](const QRect& cell) { shown_->KeepInSight(cell.translated(Picture1->pos())); };
+    Picture1->PlayerDrawn = [this](const QRect& cell) {
+        shown_->KeepInSight(cell.translated(Picture1->pos()));
+    };
     setFocusProxy(Picture1);
 
     Line2 = Line{0, 10, 3600, 10, SystemColour::HighlightText};
@@ -105,7 +107,10 @@ Form1::Form1(Desktop& desktop)
     FitWindow();
 }
 
-Form1::~Form1() { delete Form2; }
+Form1::~Form1()
+{
+    delete Form2;
+}
 
 void Form1::BuildMenus()
 {

@@ -25,7 +25,7 @@ QFont FittingFont(const QFont& start, const QString& text, const QRect& box)
     for (qreal size = font.pointSizeF(); size > 5.0; size -= 0.5) {
         font.setPointSizeF(size);
         const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, box.width(), 100000),
-                                                              Qt::AlignLeft | Qt::TextWordWrap, text);
+                                                             Qt::AlignLeft | Qt::TextWordWrap, text);
         if (needed.height() <= box.height() && needed.width() <= box.width()) {
             break;
         }
@@ -88,8 +88,8 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 
 QRect RulesWindow::Box(float left, float top, float width, float height) const
 {
-    return {scale_.Logical().WholePixelsX(left), scale_.Logical().WholePixelsY(top), scale_.Logical().WholePixelsX(width),
-            scale_.Logical().WholePixelsY(height)};
+    return {scale_.Logical().WholePixelsX(left), scale_.Logical().WholePixelsY(top),
+            scale_.Logical().WholePixelsX(width), scale_.Logical().WholePixelsY(height)};
 }
 
 void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame)

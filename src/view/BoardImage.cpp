@@ -27,7 +27,10 @@ inline void CopyPixels(uchar* to, const uchar* from, int count)
 
 BoardImage::BoardImage(const TileStrip& tiles, PixelScale scale) : tiles_(tiles), scale_(scale) {}
 
-float BoardImage::TileStripHeight() const { return static_cast<float>(scale_.TwipsY(tiles_.Rows())); }
+float BoardImage::TileStripHeight() const
+{
+    return static_cast<float>(scale_.TwipsY(tiles_.Rows()));
+}
 
 void BoardImage::SetBoardViewWidth(float twips)
 {
@@ -63,7 +66,10 @@ void BoardImage::SetMainWindowHeight(float twips)
     }
 }
 
-QSize BoardImage::ViewPixels() const { return {scale_.WholePixelsX(viewWidth_), scale_.WholePixelsY(viewHeight_)}; }
+QSize BoardImage::ViewPixels() const
+{
+    return {scale_.WholePixelsX(viewWidth_), scale_.WholePixelsY(viewHeight_)};
+}
 
 QSize BoardImage::AreaSize() const
 {
@@ -249,8 +255,7 @@ void BoardImage::DrawBoard(const BoardPicture& picture)
                                 static_cast<std::size_t>(copy.To.x() - written) * 4);
                 }
                 CopyPixels(reinterpret_cast<uchar*>(row + copy.To.x()),
-                           stripBits + (copy.From.y() + offset) * stripLine + copy.From.x() * 4,
-                           copy.Width);
+                           stripBits + (copy.From.y() + offset) * stripLine + copy.From.x() * 4, copy.Width);
                 written = std::max(written, copy.To.x() + copy.Width);
             }
         }

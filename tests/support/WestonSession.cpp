@@ -1,5 +1,7 @@
 #include "WestonSession.h"
 
+#include "TestProcesses.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -9,27 +11,16 @@ namespace vrangsti::testing {
 
 WestonSession::~WestonSession()
 {
-    if (compositor_ != nullptr && compositor_->state() != QProcess::NotRunning) {
-        compositor_->terminate();
-        if (!compositor_->waitForFinished(3000)) {
-            compositor_->kill();
-            compositor_->waitForFinished(3000);
-        }
-    }
+    Stop(compositor_.get());
 }
 
 QProcessEnvironment WestonSession::Environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = WithoutDisplay();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandDisplay());
-    environment.remove(QStringLiteral("DISPLAY"));
     if (!xDisplay_.isEmpty()) {
         environment.insert(QStringLiteral("DISPLAY"), xDisplay_);
-    }
-    for (const char* name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_WAYLAND_DECORATION"}) {
-        environment.remove(QString::fromLatin1(name));
     }
     return environment;
 }

@@ -1,5 +1,7 @@
 #include "XSession.h"
 
+#include "TestProcesses.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -53,26 +55,14 @@ XSession::XSession(int dpi, int width, int height)
 
 XSession::~XSession()
 {
-    for (auto* process : {windowManager_.get(), server_.get()}) {
-        if (process != nullptr && process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(3000)) {
-                process->kill();
-                process->waitForFinished(3000);
-            }
-        }
-    }
+    Stop(windowManager_.get());
+    Stop(server_.get());
 }
 
 QProcessEnvironment XSession::Environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = WithoutDisplay();
     environment.insert(QStringLiteral("DISPLAY"), display_);
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
-    environment.remove(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"));
     return environment;
 }
 
@@ -190,8 +180,9 @@ QByteArray XSession::Run(const QString& program, const QStringList& arguments, i
 QString XSession::FindWindow(const QString& name) const
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
-    const QByteArray found = Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"), pattern});
+    const QByteArray found =
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
     return QString::fromLatin1(found.split('\n').first().trimmed());
 }
 
@@ -260,8 +251,8 @@ QRect XSession::FrameGeometry(const QString& window) const
 QImage XSession::Screenshot() const
 {
     const QByteArray png =
-        Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")},
-            20000);
+        Run(QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, 20000);
     return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 

@@ -25,12 +25,15 @@ PictureResult WritePicture(const Level& level, const std::filesystem::path& file
         QImageWriter writer(&out, "png");
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !writer.write(board.Pixels()) ||
             !out.flush()) {
-            const QString why = out.error() != QFileDevice::NoError ? out.errorString() : writer.errorString();
-            return {PictureResult::Outcome::CannotWrite, "cannot write " + file.string() + ": " + why.toStdString()};
+            const QString why =
+                out.error() != QFileDevice::NoError ? out.errorString() : writer.errorString();
+            return {PictureResult::Outcome::CannotWrite,
+                    "cannot write " + file.string() + ": " + why.toStdString()};
         }
     } catch (const std::exception& error) {
         // The game would end on this board too: it cannot draw it.
-        return {PictureResult::Outcome::CannotDraw, "the board cannot be drawn: " + std::string(error.what())};
+        return {PictureResult::Outcome::CannotDraw,
+                "the board cannot be drawn: " + std::string(error.what())};
     }
     return {};
 }

@@ -190,13 +190,13 @@ int RunPicture(const std::string& file, const std::string& picture, std::ostream
     }
     const PictureResult written = WritePicture(*level, picture);
     switch (written.What) {
-    case PictureResult::Outcome::Written:
-        return ExitOk;
-    case PictureResult::Outcome::CannotDraw:
-        err << file << ": " << written.Reason << "\n";
-        return ExitFailed;
-    case PictureResult::Outcome::CannotWrite:
-        break;
+        case PictureResult::Outcome::Written:
+            return ExitOk;
+        case PictureResult::Outcome::CannotDraw:
+            err << file << ": " << written.Reason << "\n";
+            return ExitFailed;
+        case PictureResult::Outcome::CannotWrite:
+            break;
     }
     err << Program << ": " << written.Reason << "\n";
     return ExitOutput;
