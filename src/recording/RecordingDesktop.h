@@ -1,5 +1,5 @@
 // A desktop that shows nothing and ends nothing: it notes the messages the
-// game shows and that it asked to end, for the tests and the tools.
+// game shows and that it asked to end, for the tests and the benchmarks.
 #pragma once
 
 #include "game/Desktop.h"

@@ -1,5 +1,5 @@
-// A window side without a window, for the tests, the level tool, the fuzzer
-// and the benchmarks: it records what the game asks of the board and of the
+// A window side without a window, for the tests, the fuzzer and the
+// benchmarks: it records what the game asks of the board and of the
 // desktop, and draws nothing.
 #pragma once
 
