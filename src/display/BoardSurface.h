@@ -1,7 +1,7 @@
 // What the board display needs of the window side: the board view as a
 // drawing surface in twips, the tile strip's height, and the sizes of the
 // view and of the main window. The board's picture on the Qt side is one
-// implementation, the recording window side of the tests and tools another.
+// implementation, the recording window side of the tests another.
 #pragma once
 
 #include "Twips.h"

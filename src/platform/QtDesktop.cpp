@@ -14,33 +14,11 @@ namespace vrangsti {
 
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
-void QtDesktop::ShowMessage(std::string_view text, std::string_view title)
-{
-    QMessageBox box(QMessageBox::Information, Text(title), Text(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
-}
-
-void QtDesktop::EndProgram()
-{
-    // At once: no event of the program may run after this, and the windows
-    // go with the process.
-    std::fflush(nullptr);
-    std::_Exit(EXIT_SUCCESS);
-}
-
 // The folder of the running executable itself, so a symlink to the program
 // still finds the levels beside the real file. Its name stays the bytes the
 // kernel gives, whatever they are in any text encoding; empty when it
 // cannot be had as an absolute path, which fails every load.
-std::filesystem::path QtDesktop::ProgramDirectory() const
+std::filesystem::path ExecutableDirectory()
 {
     std::string name(PATH_MAX, '\0');
     for (;;) {
@@ -59,6 +37,30 @@ std::filesystem::path QtDesktop::ProgramDirectory() const
         return {};
     }
     return program.parent_path();
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QtDesktop::QtDesktop() : programDirectory_(ExecutableDirectory()) {}
+
+void QtDesktop::ShowMessage(std::string_view text, std::string_view title)
+{
+    QMessageBox box(QMessageBox::Information, Text(title), Text(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+void QtDesktop::EndProgram()
+{
+    // At once: no event of the program may run after this, and the windows
+    // go with the process.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 }  // namespace vrangsti

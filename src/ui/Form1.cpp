@@ -202,9 +202,28 @@ void Form1::FitToScreen()
     }
 }
 
+Form1::DeviceFrame Form1::FrameInDevicePixels() const
+{
+    // At 1.25 or 1.5 device pixels to a widget pixel, Qt rounds every widget
+    // length, and adding rounded lengths misses the frame's right edge by a
+    // pixel or two. Qt makes the inside area the rounded product of its
+    // widget size, and the frame's corner the nearest widget pixel to the
+    // device one. A border of a few device pixels comes back as widget
+    // pixels rounded from it; the thinnest border that rounds so is taken
+    // (one device pixel for one widget pixel at 1.5), as window managers
+    // draw them.
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    const auto border = [this](int pixels) { return scale_.FewestDevicePixels(pixels); };
+    const QMargins margins(border(inside.left() - frame.left()), border(inside.top() - frame.top()),
+                           border(frame.right() - inside.right()), border(frame.bottom() - inside.bottom()));
+    return {QPoint(scale_.DevicePixels(frame.x()), scale_.DevicePixels(frame.y())),
+            margins.left() + scale_.DevicePixels(inside.width()) + margins.right(), margins};
+}
+
 float Form1::OuterWidthTwips() const
 {
-    return static_cast<float>(scale_.Logical().TwipsX(frameGeometry().width()));
+    return static_cast<float>(scale_.Device.TwipsX(FrameInDevicePixels().Width));
 }
 
 void Form1::StretchLines()
@@ -258,28 +277,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::ShowRules()
 {
-    // Whole windows, frames included, in screen coordinates; the sums in
-    // float, and no keeping the window on the screen. Counted in device
-    // pixels, as the window system has the frames: at 1.25 or 1.5 device
-    // pixels to a widget pixel, Qt rounds every widget length, and adding
-    // rounded lengths misses the main frame's right edge by a pixel or two.
-    // Qt makes the inside area the rounded product of its widget size, and
-    // the frame's corner the nearest widget pixel to the device one. A
-    // border of a few device pixels comes back as widget pixels rounded
-    // from it; the thinnest border that rounds so is taken (one device
-    // pixel for one widget pixel at 1.5), as window managers draw them.
-    const QRect frame = frameGeometry();
-    const QRect inside = geometry();
-    const auto border = [this](int pixels) { return scale_.FewestDevicePixels(pixels); };
-    const QMargins ownFrame(border(inside.left() - frame.left()), border(inside.top() - frame.top()),
-                            border(frame.right() - inside.right()), border(frame.bottom() - inside.bottom()));
-    const int width = ownFrame.left() + scale_.DevicePixels(inside.width()) + ownFrame.right();
-    const auto left = static_cast<float>(scale_.Device.TwipsX(scale_.DevicePixels(frame.x()) + width));
-    const auto top = static_cast<float>(scale_.Device.TwipsY(scale_.DevicePixels(frame.y())));
+    // Whole windows, frames included, in screen coordinates, counted in
+    // device pixels as the window system has the frames; the sums in float,
+    // and no keeping the window on the screen.
+    const DeviceFrame frame = FrameInDevicePixels();
+    const auto left = static_cast<float>(scale_.Device.TwipsX(frame.Corner.x()));
+    const float width = OuterWidthTwips();
+    const auto top = static_cast<float>(scale_.Device.TwipsY(frame.Corner.y()));
     if (Form2 == nullptr) {
         Form2 = new RulesWindow(scale_);
     }
-    Form2->PlaceAndShow(left, top + RulesWindow::DropBelowMainWindow, ownFrame);
+    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, frame.Border);
 }
 
 void Form1::ShowAbout()

@@ -10,6 +10,7 @@
 #include "view/TileStrip.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 
 class QAction;
@@ -74,6 +75,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The whole window as the window system has it, in device pixels: the
+    // frame's corner, its outer width, and the border round the inside.
+    struct DeviceFrame {
+        QPoint Corner;
+        int Width = 0;
+        QMargins Border;
+    };
+    DeviceFrame FrameInDevicePixels() const;
     void BuildMenus();
     void FitWindow();
     void FitToScreen();
