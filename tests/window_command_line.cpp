@@ -199,8 +199,13 @@ private slots:
             if (insideWidth > 0) {
                 QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(shown).width(), insideWidth, 10000);
             }
-            // Closed as the window manager closes it: the game ends.
-            session_.Run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), shown});
+            // Closed as the window manager closes it: the game ends. Asked
+            // again while it runs, should a loaded window manager not have
+            // taken the window on yet.
+            QDeadlineTimer deadline(20000);
+            do {
+                session_.Run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), shown});
+            } while (!game.waitForFinished(3000) && !deadline.hasExpired());
         }
         QVERIFY2(game.waitForFinished(20000), "the game does not end");
         if (window.isEmpty()) {
