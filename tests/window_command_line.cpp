@@ -207,7 +207,8 @@ private slots:
                 session_.Run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), shown});
             } while (!game.waitForFinished(3000) && !deadline.hasExpired());
         }
-        QVERIFY2(game.waitForFinished(20000), "the game does not end");
+        QVERIFY2(game.state() == QProcess::NotRunning || game.waitForFinished(20000),
+                 "the game does not end");
         if (window.isEmpty()) {
             QVERIFY(session_.FindWindow(QStringLiteral("Vrangsti")).isEmpty());
         }
