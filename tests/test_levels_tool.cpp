@@ -128,7 +128,16 @@ void LevelToolTest::check()
     folder.Write(1, std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
     const QString path = FilePath(folder, 1);
     const Run run = RunTool({"check", path});
-    QCOMPARE(run.Out, path + ": " + expected + "\n");
+    QString lines = path + ": " + expected + "\n";
+    // A start cell without an arrow adds what the game does with the
+    // heading then, on a line of its own; the file is still ok.
+    if (expected.contains("heading brought from the level before")) {
+        lines += path +
+                 ": note: the start cell holds no arrow: the heading is carried over from the level before "
+                 "(0,0 on level 1), and a restart keeps the last heading, so players may meet this level "
+                 "with different headings\n";
+    }
+    QCOMPARE(run.Out, lines);
     QCOMPARE(run.Status, expected.startsWith("ok,") ? ExitOk : ExitFailed);
     QCOMPARE(run.Err, QString());
 }

@@ -17,7 +17,8 @@ public:
     // Ends the program at once. A recording desktop only notes it and
     // returns, so the game makes every call of it its last step.
     virtual void EndProgram() = 0;
-    // The folder that holds the program's executable, where the levels lie.
+    // The folder the levels are read from: the one that holds the program's
+    // executable, unless the player named another when starting the game.
     virtual std::filesystem::path ProgramDirectory() const = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -46,7 +47,10 @@ QString Text(std::string_view text)
 
 }  // namespace
 
-QtDesktop::QtDesktop() : programDirectory_(ExecutableDirectory()) {}
+QtDesktop::QtDesktop(std::filesystem::path levelFolder)
+    : levelFolder_(levelFolder.empty() ? ExecutableDirectory() : std::move(levelFolder))
+{
+}
 
 void QtDesktop::ShowMessage(std::string_view text, std::string_view title)
 {

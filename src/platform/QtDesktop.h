@@ -1,6 +1,6 @@
 // The desktop that the game asks for its messages, its end and its folder:
 // Qt's message box, the end of the process, and the folder of the running
-// executable.
+// executable or the one the player named with --levels.
 #pragma once
 
 #include "game/Desktop.h"
@@ -9,16 +9,17 @@ namespace vrangsti {
 
 class QtDesktop final : public Desktop {
 public:
-    QtDesktop();
+    // With no folder given, the levels are read beside the executable.
+    explicit QtDesktop(std::filesystem::path levelFolder = {});
 
     // Modal, over the active window where there is one.
     void ShowMessage(std::string_view text, std::string_view title) override;
     [[noreturn]] void EndProgram() override;
-    std::filesystem::path ProgramDirectory() const override { return programDirectory_; }
+    std::filesystem::path ProgramDirectory() const override { return levelFolder_; }
 
 private:
-    // The executable does not move while it runs: read once.
-    std::filesystem::path programDirectory_;
+    // Fixed for the run: the executable does not move while it runs.
+    std::filesystem::path levelFolder_;
 };
 
 }  // namespace vrangsti

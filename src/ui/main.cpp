@@ -1,4 +1,5 @@
 // Vrangsti: ride the arrows to the black spot.
+#include "CommandLine.h"
 #include "Form1.h"
 #include "platform/DisplayOpening.h"
 #include "platform/QtDesktop.h"
@@ -13,12 +14,18 @@ int main(int argc, char* argv[])
     // share its heap, rather than each reserving 64 MiB of address space
     // for a heap of its own, which a large board may need.
     mallopt(M_ARENA_MAX, 1);
+    // --help and --version answer, and a wrong command line is refused,
+    // before any display is needed.
+    const vrangsti::StartOptions options = vrangsti::ReadCommandLine(argc, argv);
+    if (options.ExitStatus) {
+        return *options.ExitStatus;
+    }
     // Without a display the program ends here, with one line of why.
     const auto application = vrangsti::OpenApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vrangsti"));
     QApplication::setDesktopFileName(QStringLiteral("vrangsti"));
 
-    vrangsti::QtDesktop desktop;
+    vrangsti::QtDesktop desktop(options.LevelFolder);
     vrangsti::Form1 window(desktop);
     // Level 1 is loaded and drawn while the window is still hidden; when it
     // cannot be, the completion message ends the program before it shows.

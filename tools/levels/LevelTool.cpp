@@ -27,6 +27,8 @@ constexpr std::string_view Usage =
     "  check FILE...\n"
     "      Reads each file as the game does and prints \"ok\" with the board size,\n"
     "      the start and the start heading, or the reason the game would end on it.\n"
+    "      A start cell without an arrow adds a note: the heading is then carried\n"
+    "      over from the level before, and a restart keeps the last heading.\n"
     "  solve FILE [--heading DX,DY]\n"
     "      Prints the fewest key presses to the goal (E is Enter, C is Ctrl), how\n"
     "      many positions (cell and heading) the player can reach, and how many of\n"
@@ -106,6 +108,19 @@ std::string StartHeadingText(const Level& level)
            (start == GoalCell ? "is the goal" : "holds 9") + ")";
 }
 
+// What the game does with a start cell that holds no arrow, which an
+// author easily overlooks: the level then depends on how the player came
+// to it, and what a restart leaves.
+std::string StartNote(const Level& level)
+{
+    if (IsArrow(level.Cells(level.StartColumn, level.StartRow))) {
+        return {};
+    }
+    return "note: the start cell holds no arrow: the heading is carried over from the level before "
+           "(0,0 on level 1), and a restart keeps the last heading, so players may meet this level with "
+           "different headings";
+}
+
 std::optional<Heading> ParseHeading(std::string_view text)
 {
     const std::size_t comma = text.find(',');
@@ -142,6 +157,11 @@ int RunCheck(const std::vector<std::string>& files, std::ostream& out)
             status = ExitFailed;
         }
         out << file << ": " << CheckText(result) << "\n";
+        if (const auto* level = std::get_if<Level>(&result)) {
+            if (const std::string note = StartNote(*level); !note.empty()) {
+                out << file << ": " << note << "\n";
+            }
+        }
     }
     return status;
 }

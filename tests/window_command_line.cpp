@@ -1,0 +1,273 @@
+// The game's command line through the real executable, with a display and
+// without one: what it answers, with which status, on which stream, and
+// whether a window shows; and a level folder named on the command line,
+// relative and of any bytes, played from its level 1 to its level 2.
+#include "support/TestProcesses.h"
+#include "support/XSession.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using vrangsti::testing::WithoutDisplay;
+using vrangsti::testing::XSession;
+
+namespace {
+
+using Arguments = QList<QByteArray>;
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+std::filesystem::path FromBytes(const QByteArray& name)
+{
+    return std::filesystem::path(name.toStdString());
+}
+
+// A 2 x 2 level that one Ctrl completes, an inside area of 105 pixels
+// across; a 3 x 3 one, 148, on which Ctrl is refused. The shipped level 1
+// beside the game is 5 x 5, 234.
+constexpr const char* FirstLevel = "2,1,1\n1099\n";
+constexpr const char* SecondLevel = "3,1,1\n499909999\n";
+constexpr int FirstWidth = 105;
+constexpr int SecondWidth = 148;
+constexpr int ShippedWidth = 234;
+
+// QProcess turns its arguments into bytes as UTF-8 text, which cannot
+// carry a byte that is no UTF-8. The shell makes each argument from its
+// octal escapes instead and starts the game with exactly those bytes.
+QString Escaped(const QByteArray& bytes)
+{
+    QString text;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F && value != '\\') {
+            text += QLatin1Char(static_cast<char>(value));
+        } else {
+            text += QStringLiteral("\\0%1").arg(value, 3, 8, QLatin1Char('0'));
+        }
+    }
+    return text;
+}
+
+void StartGame(QProcess& game, const Arguments& arguments, const QProcessEnvironment& environment,
+               const QString& workingDirectory)
+{
+    QStringList shell{QStringLiteral("-c"),
+                      QStringLiteral("for a; do set -- \"$@\" \"$(printf '%b' \"$a\")\"; shift; done; "
+                                     "exec \"$0\" \"$@\""),
+                      qEnvironmentVariable("VRANGSTI_GAME")};
+    for (const QByteArray& argument : arguments) {
+        shell << Escaped(argument);
+    }
+    game.setProcessEnvironment(environment);
+    game.setWorkingDirectory(workingDirectory);
+    game.start(QStringLiteral("/bin/sh"), shell);
+}
+
+QByteArray FirstLine(const QByteArray& output)
+{
+    return output.left(output.indexOf('\n'));
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(session_.Start(), qPrintable(session_.Error()));
+        QVERIFY(work_.isValid());
+        const std::filesystem::path work = FromBytes(QFile::encodeName(work_.path()));
+        std::filesystem::create_directory(work / "mine levels");
+        WriteFile(work / "mine levels" / "Level1.dat", FirstLevel);
+        WriteFile(work / "Level1.dat", FirstLevel);
+        std::filesystem::create_directory(work / "empty");
+        // A runtime folder of the game's own, so that Qt has nothing to say
+        // about a missing one and the game's own lines stand alone.
+        std::filesystem::create_directory(work / "runtime");
+        std::filesystem::permissions(work / "runtime", std::filesystem::perms::owner_all);
+        const QString runtime = work_.path() + QStringLiteral("/runtime");
+        withDisplay_ = session_.Environment();
+        withDisplay_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        withoutDisplay_ = WithoutDisplay();
+        withoutDisplay_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
+
+    // Qt's removal takes names as UTF-8 text and leaves one that is not.
+    void cleanupTestCase() { std::filesystem::remove_all(FromBytes(QFile::encodeName(work_.path()))); }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<Arguments>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("stream");  // where the first line is: "out", "err" or "" for none
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::addColumn<QString>("window");   // the title of the window that shows, or none
+        QTest::addColumn<int>("insideWidth");  // of the main window, when it shows
+
+        const QByteArray usage = "Usage: vrangsti [--levels DIR]";
+        const QByteArray version = "vrangsti " VRANGSTI_VERSION;
+        const QByteArray noDisplay = "vrangsti: no display could be opened";
+        const QString main = QStringLiteral("Vrangsti");
+        const QString completion = QStringLiteral("Gratulerer");
+        // clang-format off
+        QTest::newRow("none: the levels beside the game")
+            << Arguments{} << true << 0 << "" << QByteArray() << main << ShippedWidth;
+        QTest::newRow("--levels, relative")
+            << Arguments{"--levels", "mine levels"} << true << 0 << "" << QByteArray() << main << FirstWidth;
+        QTest::newRow("--levels=., the working directory")
+            << Arguments{"--levels=."} << true << 0 << "" << QByteArray() << main << FirstWidth;
+        QTest::newRow("--levels twice: the last counts")
+            << Arguments{"--levels", "empty", "--levels", "mine levels/"} << true << 0 << "" << QByteArray() << main << FirstWidth;
+        QTest::newRow("--levels, a folder without levels: the completion message")
+            << Arguments{"--levels", "empty"} << true << 0 << "" << QByteArray() << completion << 0;
+        QTest::newRow("Qt's -display with no DISPLAY set")
+            << Arguments{"-display", "$DISPLAY", "--levels", "mine levels"} << false << 0 << "" << QByteArray() << main << FirstWidth;
+        QTest::newRow("Qt's -style and -reverse")
+            << Arguments{"-style", "fusion", "-reverse"} << true << 0 << "" << QByteArray() << main << ShippedWidth;
+        QTest::newRow("--help") << Arguments{"--help"} << true << 0 << "out" << usage << QString() << 0;
+        QTest::newRow("-h, no display") << Arguments{"-h"} << false << 0 << "out" << usage << QString() << 0;
+        QTest::newRow("--help after a missing folder")
+            << Arguments{"--levels", "nowhere", "--help"} << false << 0 << "out" << usage << QString() << 0;
+        QTest::newRow("--version") << Arguments{"--version"} << true << 0 << "out" << version << QString() << 0;
+        QTest::newRow("-v, no display") << Arguments{"-v"} << false << 0 << "out" << version << QString() << 0;
+        QTest::newRow("--version beside Qt's -platform")
+            << Arguments{"-platform", "xcb", "--version"} << false << 0 << "out" << version << QString() << 0;
+        QTest::newRow("--levels, no such folder")
+            << Arguments{"--levels", "nowhere"} << true << 2 << "err"
+            << QByteArray("vrangsti: there is no folder 'nowhere'") << QString() << 0;
+        QTest::newRow("--levels, no such folder, no display")
+            << Arguments{"--levels", "no where\xF8"} << false << 2 << "err"
+            << QByteArray("vrangsti: there is no folder 'no where\xF8'") << QString() << 0;
+        QTest::newRow("--levels, a file")
+            << Arguments{"--levels", "Level1.dat"} << true << 2 << "err"
+            << QByteArray("vrangsti: 'Level1.dat' is not a folder") << QString() << 0;
+        QTest::newRow("--levels without a folder")
+            << Arguments{"--levels"} << false << 2 << "err"
+            << QByteArray("vrangsti: --levels needs a folder (try 'vrangsti --help')") << QString() << 0;
+        QTest::newRow("--levels= without a folder")
+            << Arguments{"--levels="} << true << 2 << "err"
+            << QByteArray("vrangsti: --levels needs a folder (try 'vrangsti --help')") << QString() << 0;
+        QTest::newRow("an unknown option")
+            << Arguments{"--frobnicate"} << true << 2 << "err"
+            << QByteArray("vrangsti: unknown option '--frobnicate' (try 'vrangsti --help')") << QString() << 0;
+        QTest::newRow("an unknown option, no display")
+            << Arguments{"--levels", ".", "-x"} << false << 2 << "err"
+            << QByteArray("vrangsti: unknown option '-x' (try 'vrangsti --help')") << QString() << 0;
+        QTest::newRow("an argument that is no option")
+            << Arguments{"Level1.dat"} << true << 2 << "err"
+            << QByteArray("vrangsti: unexpected argument 'Level1.dat' (try 'vrangsti --help')") << QString() << 0;
+        QTest::newRow("none, no display") << Arguments{} << false << 1 << "err" << noDisplay << QString() << 0;
+        QTest::newRow("--levels, no display")
+            << Arguments{"--levels", "mine levels"} << false << 1 << "err" << noDisplay << QString() << 0;
+        // clang-format on
+    }
+
+    void commandLine()
+    {
+        QFETCH(Arguments, arguments);
+        QFETCH(bool, display);
+        QFETCH(int, status);
+        QFETCH(QString, stream);
+        QFETCH(QByteArray, firstLine);
+        QFETCH(QString, window);
+        QFETCH(int, insideWidth);
+
+        for (QByteArray& argument : arguments) {
+            argument.replace("$DISPLAY", session_.Display().toLatin1());
+        }
+        QProcess game;
+        StartGame(game, arguments, display ? withDisplay_ : withoutDisplay_, work_.path());
+        QVERIFY(game.waitForStarted(5000));
+        if (!window.isEmpty()) {
+            const QString shown = session_.WaitForWindow(window, 20000);
+            QVERIFY2(!shown.isEmpty(), qPrintable(window + " does not show"));
+            if (insideWidth > 0) {
+                QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(shown).width(), insideWidth, 10000);
+            }
+            // Closed as the window manager closes it: the game ends. Asked
+            // again while it runs, should a loaded window manager not have
+            // taken the window on yet.
+            QDeadlineTimer deadline(20000);
+            do {
+                session_.Run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), shown});
+            } while (!game.waitForFinished(3000) && !deadline.hasExpired());
+        }
+        QVERIFY2(game.state() == QProcess::NotRunning || game.waitForFinished(20000),
+                 "the game does not end");
+        if (window.isEmpty()) {
+            QVERIFY(session_.FindWindow(QStringLiteral("Vrangsti")).isEmpty());
+        }
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), status);
+        const QByteArray out = game.readAllStandardOutput();
+        const QByteArray err = game.readAllStandardError();
+        QCOMPARE(FirstLine(stream == QLatin1String("out") ? out : err), firstLine);
+        // One line where anything is said, and nothing on the other stream.
+        if (stream == QLatin1String("err")) {
+            QCOMPARE(err, firstLine + '\n');
+        }
+        QCOMPARE(stream == QLatin1String("out") ? err : out, QByteArray());
+    }
+
+    // A folder of the working directory whose name has a blank and a byte
+    // that is no UTF-8: its level 1, and at its goal its level 2, not the
+    // levels beside the game.
+    void levelFolderByItsBytes()
+    {
+        const QByteArray name = "mine spill\xF8";
+        const std::filesystem::path folder = FromBytes(QFile::encodeName(work_.path())) / FromBytes(name);
+        std::filesystem::create_directory(folder);
+        WriteFile(folder / "Level1.dat", FirstLevel);
+        WriteFile(folder / "Level2.dat", SecondLevel);
+
+        QProcess game;
+        game.setProcessChannelMode(QProcess::ForwardedChannels);
+        StartGame(game, {"--levels", name}, withDisplay_, work_.path());
+        QVERIFY(game.waitForStarted(5000));
+        const QString window = session_.WaitForWindow(QStringLiteral("Vrangsti"), 20000);
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(window).width(), FirstWidth, 10000);
+
+        // Ctrl reaches the goal of level 1. A press that comes before the
+        // window has the keyboard is lost, so it is sent again while level
+        // 1 is still shown; on level 2 Ctrl is refused and changes nothing.
+        QDeadlineTimer deadline(30000);
+        while (session_.InsideGeometry(window).width() == FirstWidth && !deadline.hasExpired()) {
+            session_.Run(QStringLiteral("xdotool"),
+                         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+            session_.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl")});
+            QDeadlineTimer answer(3000);
+            while (session_.InsideGeometry(window).width() == FirstWidth && !answer.hasExpired()) {
+                QThread::msleep(50);
+            }
+        }
+        QCOMPARE(session_.InsideGeometry(window).width(), SecondWidth);
+        QCOMPARE(game.state(), QProcess::Running);
+        game.kill();
+        game.waitForFinished(5000);
+    }
+
+private:
+    XSession session_;
+    QTemporaryDir work_;
+    QProcessEnvironment withDisplay_;
+    QProcessEnvironment withoutDisplay_;
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "window_command_line.moc"
