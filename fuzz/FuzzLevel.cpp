@@ -2,9 +2,9 @@
 // pieces, then loaded by the game as Level1.dat through the recording window,
 // with what every load must guarantee checked on the way.
 #include "game/ByteSource.h"
-#include "game/Game.h"
 #include "game/LevelFile.h"
 #include "game/Moves.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/TestSources.h"
 

@@ -3,8 +3,8 @@
 // paths that are no regular files. Each must fail cleanly or load within the
 // limits, reading and holding no more than the board needs.
 #include "game/ByteSource.h"
-#include "game/Game.h"
 #include "game/LevelFile.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"

@@ -1,6 +1,6 @@
 // Play through the recording window: turns, steps, refused steps, goals and
 // the progression from level to level, a new game and a restart.
-#include "game/Game.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 

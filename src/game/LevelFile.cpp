@@ -1,6 +1,7 @@
 #include "LevelFile.h"
 
 #include "Rounding.h"
+#include "SetHeading.h"
 
 #include <algorithm>
 #include <array>
@@ -173,8 +174,14 @@ std::string Number(double value)
     return std::string(text.data(), result.ptr);
 }
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsBlank(int c)
+{
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number: optional sign, digits with an optional fractional part,
 // optional exponent. Words such as "nan" or "inf" are no numbers here.
@@ -231,8 +238,8 @@ std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name, std
         if (in.ReadFailed()) {
             return Fault(LevelProblem::Unreadable, "the file cannot be read");
         }
-        return Fault(LevelProblem::EndsBeforeField,
-                     std::string("the file ends before the ") + name, in.Line(), in.Column());
+        return Fault(LevelProblem::EndsBeforeField, std::string("the file ends before the ") + name,
+                     in.Line(), in.Column());
     }
     const int line = in.Line();
     const int column = in.Column();
@@ -240,8 +247,8 @@ std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name, std
     for (int c = in.Peek(); c != EndOfFile && c != ',' && c != '\r' && c != '\n'; c = in.Peek()) {
         if (text.size() == room) {
             return Fault(LevelProblem::FieldTooLong,
-                         std::string("the ") + name + " is longer than " +
-                             std::to_string(MaxFieldLength) + " characters",
+                         std::string("the ") + name + " is longer than " + std::to_string(MaxFieldLength) +
+                             " characters",
                          line, column);
         }
         text.push_back(static_cast<char>(c));
@@ -256,19 +263,18 @@ std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name, std
         text.pop_back();
     }
     if (text.empty()) {
-        return Fault(LevelProblem::EmptyField, std::string("the ") + name + " is empty", line,
-                     column);
+        return Fault(LevelProblem::EmptyField, std::string("the ") + name + " is empty", line, column);
     }
     if (!IsDecimalNumber(text)) {
-        return Fault(LevelProblem::NotANumber,
-                     std::string("the ") + name + " '" + text + "' is not a number", line, column);
+        return Fault(LevelProblem::NotANumber, std::string("the ") + name + " '" + text + "' is not a number",
+                     line, column);
     }
     const std::string_view digits = text.front() == '+' ? std::string_view(text).substr(1) : text;
     double value = 0.0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (result.ec != std::errc{} || !std::isfinite(value)) {
-        return Fault(LevelProblem::NotANumber,
-                     std::string("the ") + name + " '" + text + "' is out of range", line, column);
+        return Fault(LevelProblem::NotANumber, std::string("the ") + name + " '" + text + "' is out of range",
+                     line, column);
     }
     return Field{value, std::move(text)};
 }
@@ -277,8 +283,8 @@ std::optional<LevelError> CheckBoardSize(const Field& field, int line, int colum
 {
     const double size = field.Value;
     if (!(size >= 1.0)) {
-        return Fault(LevelProblem::BoardSizeBelowOne,
-                     "the board size " + field.Text + " is below 1", line, column);
+        return Fault(LevelProblem::BoardSizeBelowOne, "the board size " + field.Text + " is below 1", line,
+                     column);
     }
     if (size != std::floor(size)) {
         return Fault(LevelProblem::BoardSizeNotWhole,
@@ -286,9 +292,8 @@ std::optional<LevelError> CheckBoardSize(const Field& field, int line, int colum
     }
     if (size > MaxBoardSize) {
         return Fault(LevelProblem::BoardSizeTooLarge,
-                     "the board size " + field.Text + " is larger than " +
-                         std::to_string(MaxBoardSize),
-                     line, column);
+                     "the board size " + field.Text + " is larger than " + std::to_string(MaxBoardSize), line,
+                     column);
     }
     return std::nullopt;
 }
@@ -354,22 +359,20 @@ std::optional<LevelError> ReadBoard(LevelReader& in, std::size_t needed, std::in
     const int c = in.Peek();
     if (c == EndOfFile || c == '\r' || c == '\n') {
         return Fault(LevelProblem::BoardTooShort,
-                     "the board has " + std::to_string(filled) + " of its " +
-                         std::to_string(needed) + " cells; the line ends",
+                     "the board has " + std::to_string(filled) + " of its " + std::to_string(needed) +
+                         " cells; the line ends",
                      in.Line(), in.Column());
     }
-    return Fault(LevelProblem::NotADigit, Shown(in.Ahead(4)) + " is not a digit", in.Line(),
-                 in.Column());
+    return Fault(LevelProblem::NotADigit, Shown(in.Ahead(4)) + " is not a digit", in.Line(), in.Column());
 }
 
-std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, double boardSize,
-                                                       const char* name, int line, int column)
+std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, double boardSize, const char* name,
+                                                       int line, int column)
 {
     const std::optional<std::int16_t> rounded = ToInt16(field.Value);
     if (!rounded) {
         return Fault(LevelProblem::StartDoesNotFit,
-                     std::string("the ") + name + " " + field.Text +
-                         " does not fit a 16-bit whole number",
+                     std::string("the ") + name + " " + field.Text + " does not fit a 16-bit whole number",
                      line, column);
     }
     if (*rounded < 1 || *rounded > boardSize) {
@@ -426,8 +429,7 @@ LevelResult ReadLevel(ByteSource& source)
         if (in.ReadFailed()) {
             return Fault(LevelProblem::Unreadable, "the file cannot be read");
         }
-        return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", in.Line(),
-                     in.Column());
+        return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", in.Line(), in.Column());
     }
     const int size = static_cast<int>(level.BoardSize);
     const std::size_t needed = static_cast<std::size_t>(size) * size;
@@ -463,16 +465,25 @@ LevelResult ReadLevelFile(const std::filesystem::path& path)
 {
     FileSource file;
     switch (file.Open(path)) {
-    case FileSource::OpenResult::Opened:
-        return ReadLevel(file);
-    case FileSource::OpenResult::Missing:
-        return Fault(LevelProblem::Missing, "there is no file " + path.string());
-    case FileSource::OpenResult::NotRegularFile:
-        return Fault(LevelProblem::NotRegularFile, path.string() + " is not a regular file");
-    case FileSource::OpenResult::Unreadable:
-        break;
+        case FileSource::OpenResult::Opened:
+            return ReadLevel(file);
+        case FileSource::OpenResult::Missing:
+            return Fault(LevelProblem::Missing, "there is no file " + path.string());
+        case FileSource::OpenResult::NotRegularFile:
+            return Fault(LevelProblem::NotRegularFile, path.string() + " is not a regular file");
+        case FileSource::OpenResult::Unreadable:
+            break;
     }
     return Fault(LevelProblem::Unreadable, path.string() + " cannot be opened for reading");
+}
+
+void PlaceLevel(GameState& state, Level level)
+{
+    state.BoardSize = level.BoardSize;
+    state.Cells = std::move(level.Cells);
+    state.PlayerX = level.StartColumn;
+    state.PlayerY = level.StartRow;
+    SetHeading(state.Heading, state.Cells(state.PlayerX, state.PlayerY));
 }
 
 std::string Describe(const LevelError& error)
@@ -480,8 +491,8 @@ std::string Describe(const LevelError& error)
     if (error.Line == 0) {
         return error.Message;
     }
-    return "line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column) +
-           ": " + error.Message;
+    return "line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column) + ": " +
+           error.Message;
 }
 
 }  // namespace vrangsti

@@ -29,27 +29,27 @@ struct Level {
 };
 
 enum class LevelProblem {
-    Missing,             // no file of that name
-    NotRegularFile,      // a directory, a pipe, a device
-    Unreadable,          // the file cannot be opened or read
-    EndsBeforeField,     // the file ends before one of the three numbers
+    Missing,          // no file of that name
+    NotRegularFile,   // a directory, a pipe, a device
+    Unreadable,       // the file cannot be opened or read
+    EndsBeforeField,  // the file ends before one of the three numbers
     EmptyField,
     FieldTooLong,
     NotANumber,
     BoardSizeBelowOne,
     BoardSizeNotWhole,
     BoardSizeTooLarge,
-    EndsBeforeBoard,     // the file ends right after the third number
-    BoardTooShort,       // the line ends before n x n digits
+    EndsBeforeBoard,  // the file ends right after the third number
+    BoardTooShort,    // the line ends before n x n digits
     NotADigit,
-    StartDoesNotFit,     // outside the range of a 16-bit whole number
+    StartDoesNotFit,  // outside the range of a 16-bit whole number
     StartOutsideBoard,
 };
 
 struct LevelError {
     LevelProblem Problem = LevelProblem::Missing;
-    int Line = 0;    // 1-based; 0 where no place in the file applies
-    int Column = 0;  // 1-based byte column within the line
+    int Line = 0;         // 1-based; 0 where no place in the file applies
+    int Column = 0;       // 1-based byte column within the line
     std::string Message;  // for level authors, without the place
 };
 
@@ -61,6 +61,11 @@ std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int
 // Reads no more of the source than the board needs.
 LevelResult ReadLevel(ByteSource& source);
 LevelResult ReadLevelFile(const std::filesystem::path& path);
+
+// Puts a level that was read into the state: its board, the player on the
+// start cell, and the heading of the start cell's arrow; a start without an
+// arrow keeps the heading the state holds.
+void PlaceLevel(GameState& state, Level level);
 
 // "line 4, column 7: 'x' is not a digit", or the message alone.
 std::string Describe(const LevelError& error);

@@ -3,7 +3,7 @@
 // executable.
 #pragma once
 
-#include "game/Desktop.h"
+#include "play/Desktop.h"
 
 namespace vrangsti {
 
