@@ -10,7 +10,6 @@ using vrangsti::Level;
 using vrangsti::LevelError;
 using vrangsti::LevelProblem;
 using vrangsti::LevelResult;
-using vrangsti::MemorySource;
 
 Q_DECLARE_METATYPE(LevelProblem)
 
@@ -18,8 +17,7 @@ namespace {
 
 LevelResult Read(const std::string& bytes)
 {
-    MemorySource source(bytes);
-    return vrangsti::ReadLevel(source);
+    return vrangsti::ReadLevel(bytes);
 }
 
 // The cells of a level as a string of digits, row by row.
