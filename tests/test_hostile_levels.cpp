@@ -6,6 +6,7 @@
 #include "game/LevelFile.h"
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
+#include "support/BadLevels.h"
 #include "support/LevelFolder.h"
 
 #include <QTest>
@@ -22,6 +23,8 @@
 #include <string>
 
 using namespace vrangsti;
+using vrangsti::testing::BadLevel;
+using vrangsti::testing::BadLevels;
 using vrangsti::testing::LevelFolder;
 
 Q_DECLARE_METATYPE(vrangsti::LevelProblem)
@@ -100,8 +103,10 @@ class HostileLevels : public QObject {
     Q_OBJECT
 
 private slots:
-    void numbersAtTheLimits_data();
-    void numbersAtTheLimits();
+    void numbersAtTheLimitsThatLoad_data();
+    void numbersAtTheLimitsThatLoad();
+    void badLevelsEndTheGameAndLeaveTheLevelPlayed_data();
+    void badLevelsEndTheGameAndLeaveTheLevelPlayed();
     void filesAsLongAsAnyLevelAreReadThrough_data();
     void filesAsLongAsAnyLevelAreReadThrough();
     void theLongestLevelLoads();
@@ -116,68 +121,59 @@ private slots:
     void theGameLoadsTheLargestBoardAndNoLarger();
 };
 
-void HostileLevels::numbersAtTheLimits_data()
+void HostileLevels::numbersAtTheLimitsThatLoad_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("loads");
-    QTest::addColumn<LevelProblem>("problem");  // when it does not load
-
-    const auto fails = [](const char* name, const char* file, LevelProblem problem) {
-        QTest::newRow(name) << QByteArray(file) << false << problem;
-    };
-    const auto loads = [](const char* name, const char* file) {
-        QTest::newRow(name) << QByteArray(file) << true << LevelProblem::Missing;
-    };
-    fails("size NaN with sign", "-NaN,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size -infinity", "-infinity,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size negative zero", "-0,1,1\n0\n", LevelProblem::BoardSizeBelowOne);
-    fails("size below one", "0.5,1,1\n0\n", LevelProblem::BoardSizeBelowOne);
-    fails("size underflows", "1e-400,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size exponent of twenty digits", "1e99999999999999999999,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size 100000", "100000,1,1\n0\n", LevelProblem::BoardSizeTooLarge);
-    fails("size one past the limit", "2001,1,1\n0\n", LevelProblem::BoardSizeTooLarge);
-    fails("size with a half", "1.5,1,1\n0000\n", LevelProblem::BoardSizeNotWhole);
-    fails("size hexadecimal", "0x2,1,1\n0000\n", LevelProblem::NotANumber);
-    loads("size that reads as exactly one", "0.99999999999999999999,1,1\n0\n");
-    loads("size with exponent", "1e0,1,1\n0\n");
-
-    fails("column nan", "3,nan,1\n123456780\n", LevelProblem::NotANumber);
-    fails("column negative zero", "3,-0,1\n123456780\n", LevelProblem::StartOutsideBoard);
-    fails("column rounds to zero", "3,0.5,1\n123456780\n", LevelProblem::StartOutsideBoard);
-    loads("column rounds up to two", "3,1.5,1\n123456780\n");
-    fails("column rounds past the edge", "3,3.5,1\n123456780\n", LevelProblem::StartOutsideBoard);
-    fails("column 32767 fits but is off the board", "3,32767,1\n123456780\n",
-          LevelProblem::StartOutsideBoard);
-    fails("column 32766.5 rounds to even and fits", "3,32766.5,1\n123456780\n",
-          LevelProblem::StartOutsideBoard);
-    fails("column 32767.5 rounds past 16 bits", "3,32767.5,1\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("column -32768.5 rounds to even and fits", "3,-32768.5,1\n123456780\n",
-          LevelProblem::StartOutsideBoard);
-    fails("column -32769", "3,-32769,1\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("column 1e300", "3,1e300,1\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("row 40000", "3,1,40000\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("row 65537 would wrap to one", "3,1,65537\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("row overflows", "3,1,1e999\n123456780\n", LevelProblem::NotANumber);
-
-    fails("the limit with a short board", "2000,1,1\n0123\n", LevelProblem::BoardTooShort);
-    fails("the limit with a letter", "2000,1,1\n01x3\n", LevelProblem::NotADigit);
+    QTest::newRow("size that reads as exactly one") << QByteArray("0.99999999999999999999,1,1\n0\n");
+    QTest::newRow("size with exponent") << QByteArray("1e0,1,1\n0\n");
+    QTest::newRow("column rounds up to two") << QByteArray("3,1.5,1\n123456780\n");
+    QTest::newRow("column rounds down to one") << QByteArray("3,1.4999,1\n123456780\n");
 }
 
-void HostileLevels::numbersAtTheLimits()
+// The broken ones are the tests' table of bad levels (test_level_file).
+void HostileLevels::numbersAtTheLimitsThatLoad()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, loads);
-    QFETCH(LevelProblem, problem);
-
     const LevelResult result = Read(file.toStdString());
-    if (loads) {
-        const Level* level = std::get_if<Level>(&result);
-        QVERIFY2(level != nullptr, Said(result).c_str());
-        QCOMPARE(level->Cells.Size(), static_cast<int>(level->BoardSize));
-        return;
+    const Level* level = std::get_if<Level>(&result);
+    QVERIFY2(level != nullptr, Said(result).c_str());
+    QCOMPARE(level->Cells.Size(), static_cast<int>(level->BoardSize));
+}
+
+void HostileLevels::badLevelsEndTheGameAndLeaveTheLevelPlayed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    for (const BadLevel& level : BadLevels()) {
+        QTest::newRow(level.Name.c_str()) << QByteArray::fromStdString(level.Text);
     }
-    const LevelError* error = std::get_if<LevelError>(&result);
-    QVERIFY2(error != nullptr && error->Problem == problem, Said(result).c_str());
+}
+
+// A load is all or nothing: a broken file, at a restart of the level being
+// played, ends the game with the completion message and leaves the state
+// of that level as it was.
+void HostileLevels::badLevelsEndTheGameAndLeaveTheLevelPlayed()
+{
+    QFETCH(QByteArray, file);
+    const LevelFolder folder;
+    folder.Write(1, "2,2,2\n1239\n");
+    RecordingWindow window(folder.Path());
+    Game game(window, window);
+    game.NewGame();
+    QVERIFY(!window.Ended());
+    const int draws = window.DrawCount();
+
+    folder.Write(1, file.toStdString());
+    game.RestartLevel();
+    QCOMPARE(window.Ends(), 1);
+    QCOMPARE(window.Messages().size(), std::size_t{1});
+    QCOMPARE(window.Messages()[0].Text, std::string(CompletionText));
+    QCOMPARE(window.DrawCount(), draws);
+    const GameState& state = game.State();
+    QCOMPARE(state.BoardSize, 2.0);
+    QCOMPARE(state.Cells.Size(), 2);
+    QCOMPARE(int(state.Cells(2, 2)), 9);
+    QCOMPARE(int(state.PlayerX), 2);
+    QCOMPARE(int(state.PlayerY), 2);
 }
 
 void HostileLevels::filesAsLongAsAnyLevelAreReadThrough_data()
