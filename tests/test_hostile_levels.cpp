@@ -37,6 +37,8 @@ std::atomic<std::size_t> LargestAllocation{0};
 
 }  // namespace
 
+// Every form of new and delete that a load uses, so that none bypasses the
+// watch (the sanitizers bring their own array forms).
 void* operator new(std::size_t size)
 {
     std::size_t largest = LargestAllocation.load(std::memory_order_relaxed);
@@ -48,12 +50,27 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
 }
 
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory, std::size_t /*size*/) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t /*size*/) noexcept
 {
     std::free(memory);
 }
