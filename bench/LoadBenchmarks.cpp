@@ -1,6 +1,6 @@
 // Loading a level, against reading the bytes of its file.
 #include "BenchLevels.h"
-#include "game/Game.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 

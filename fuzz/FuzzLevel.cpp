@@ -1,12 +1,10 @@
-// Arbitrary bytes as a level file: read from memory whole and in small
-// pieces, then loaded by the game as Level1.dat through the recording window,
-// with what every load must guarantee checked on the way.
-#include "game/ByteSource.h"
-#include "game/Game.h"
+// Arbitrary bytes as a level file: read from memory and from a file, then
+// loaded by the game as Level1.dat through the recording window, with what
+// every load must guarantee checked on the way.
 #include "game/LevelFile.h"
 #include "game/Moves.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
-#include "support/TestSources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,22 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    MemorySource whole(bytes);
-    const LevelResult result = ReadLevel(whole);
+    const LevelResult result = ReadLevel(bytes);
     if (const auto* level = std::get_if<Level>(&result)) {
         RequireSound(level->BoardSize, level->Cells, level->StartColumn, level->StartRow);
     } else {
         Require(!std::get<LevelError>(result).Message.empty(), "a failed read says nothing");
     }
-    const std::size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 7;
-    vrangsti::testing::PiecewiseSource pieces(bytes, piece);
-    Require(SameResult(result, ReadLevel(pieces)), "reading in small pieces gives another result");
 
+    const std::filesystem::path path = Folder / "Level1.dat";
     {
-        std::ofstream file(Folder / "Level1.dat", std::ios::binary | std::ios::trunc);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         Require(static_cast<bool>(file.flush()), "cannot write the level file");
     }
+    Require(SameResult(result, ReadLevelFile(path)), "the file reads otherwise than its bytes");
     RecordingWindow window(Folder);
     window.SetRecordDrawing(false);
     Game game(window, window);

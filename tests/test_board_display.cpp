@@ -1,6 +1,6 @@
 // The sizing of the board view and the main window, and the drawing
 // requests of Tegn, through the core and the recording window.
-#include "game/Game.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 

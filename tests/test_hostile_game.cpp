@@ -1,7 +1,9 @@
 // The real game on a real display, copied into a folder of its own with a
 // hostile Level1.dat beside it: every broken file ends the game through the
 // completion message with little memory, and the odd but well-formed ones
-// open the main window.
+// open the main window. Of the tests' table of broken files, the first of
+// each problem is run here.
+#include "support/BadLevels.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"
 #include "support/XSession.h"
@@ -27,22 +29,6 @@ namespace {
 constexpr long MostMemoryKilobytes = 200 * 1024;
 constexpr std::size_t HundredMegabytes = 100U * 1024U * 1024U;
 
-// `head`, then `count` bytes of `fill`, written a megabyte at a time.
-void WriteLong(const std::filesystem::path& path, const std::string& head, char fill, std::size_t count,
-               const std::string& tail)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << head;
-    const std::string block(1U << 20, fill);
-    for (std::size_t left = count; left > 0;) {
-        const std::size_t part = std::min(left, block.size());
-        file.write(block.data(), static_cast<std::streamsize>(part));
-        left -= part;
-    }
-    file << tail;
-    QVERIFY(file.flush());
-}
-
 // Fills Level1.dat, or puts something that is no file in its place.
 void MakeLevel(const LevelFolder& folder, const QString& kind, const QByteArray& text)
 {
@@ -55,10 +41,6 @@ void MakeLevel(const LevelFolder& folder, const QString& kind, const QByteArray&
         QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
     } else if (kind == "zero") {
         std::filesystem::create_symlink("/dev/zero", path);
-    } else if (kind == "long line") {
-        WriteLong(path, "", '7', HundredMegabytes, "\n");
-    } else if (kind == "long board line") {
-        WriteLong(path, text.toStdString(), '1', HundredMegabytes, "\n");
     } else if (kind == "sparse") {
         // A hundred megabytes of zero bytes that take no room on the disk.
         folder.Write(1, text.toStdString());
@@ -66,17 +48,6 @@ void MakeLevel(const LevelFolder& folder, const QString& kind, const QByteArray&
     } else {
         QFAIL("no such kind of level");
     }
-}
-
-QByteArray Garbage()
-{
-    QByteArray bytes(4096, '\0');
-    unsigned state = 7;
-    for (char& byte : bytes) {
-        state = state * 1103515245U + 12345U;
-        byte = static_cast<char>(state >> 16);
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -122,21 +93,16 @@ void HostileGame::hostileFilesEndTheGame_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("empty") << "file" << QByteArray();
-    QTest::newRow("binary garbage") << "file" << Garbage();
+    for (const vrangsti::testing::BadLevel& level : vrangsti::testing::OneBadLevelPerProblem()) {
+        QTest::newRow(level.Name.c_str()) << "file" << QByteArray::fromStdString(level.Text);
+    }
     QTest::newRow("directory named Level1.dat") << "directory" << QByteArray();
     QTest::newRow("named pipe") << "pipe" << QByteArray();
     QTest::newRow("link to /dev/zero") << "zero" << QByteArray();
-    QTest::newRow("100 MB line of digits") << "long line" << QByteArray();
-    QTest::newRow("100 MB board line, board too large to show")
-        << "long board line" << QByteArray("2000,1,1\n");
+    // Longer than any level: refused before it is read.
     QTest::newRow("100 MB of zero bytes after the numbers") << "sparse" << QByteArray("5,1,1\n");
-    QTest::newRow("board size 1e300") << "file" << QByteArray("1e300,1,1\n0\n");
-    QTest::newRow("board size 100000") << "file" << QByteArray("100000,1,1\n0\n");
-    QTest::newRow("board size nan") << "file" << QByteArray("nan,1,1\n0\n");
     QTest::newRow("board one cell over the picture's memory budget")
         << "file" << QByteArray("196,1,1\n") + QByteArray(196 * 196, '1') + "\n";
-    QTest::newRow("start row past 16 bits") << "file" << QByteArray("3,1,32768\n123456789\n");
 }
 
 void HostileGame::hostileFilesEndTheGame()

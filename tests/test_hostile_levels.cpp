@@ -1,38 +1,105 @@
 // Level files made to hurt: numbers at and past every limit, fields and
-// lines without end, boards the file cannot hold, reads split anywhere, and
-// paths that are no regular files. Each must fail cleanly or load within the
-// limits, reading and holding no more than the board needs.
-#include "game/ByteSource.h"
-#include "game/Game.h"
+// lines as long as a file may be, files longer than that, boards the file
+// cannot hold, files cut anywhere, and paths that are no regular files. Each
+// must fail cleanly or load within the limits, holding no more than the
+// board needs.
 #include "game/LevelFile.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
+#include "support/BadLevels.h"
 #include "support/LevelFolder.h"
-#include "support/ProcessMemory.h"
-#include "support/TestSources.h"
 
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 using namespace vrangsti;
-using vrangsti::testing::EndlessSource;
-using vrangsti::testing::HeapInUse;
+using vrangsti::testing::BadLevel;
+using vrangsti::testing::BadLevels;
 using vrangsti::testing::LevelFolder;
-using vrangsti::testing::PiecewiseSource;
 
 Q_DECLARE_METATYPE(vrangsti::LevelProblem)
 
 namespace {
 
+// The largest single allocation since the watch was last reset, over every
+// operator new of the program (the global one is replaced below).
+std::atomic<std::size_t> LargestAllocation{0};
+
+}  // namespace
+
+// Every form of new and delete that a load uses, so that none bypasses the
+// watch (the sanitizers bring their own array forms).
+void* operator new(std::size_t size)
+{
+    std::size_t largest = LargestAllocation.load(std::memory_order_relaxed);
+    while (size > largest && !LargestAllocation.compare_exchange_weak(largest, size)) {
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t /*size*/) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t /*size*/) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+// The largest allocation that `work` makes.
+template <typename Work>
+std::size_t LargestAllocationOf(Work work)
+{
+    LargestAllocation = 0;
+    work();
+    return LargestAllocation;
+}
+
 LevelResult Read(std::string_view bytes)
 {
-    MemorySource source(bytes);
-    return ReadLevel(source);
+    return ReadLevel(bytes);
+}
+
+// `head`, then `pattern` over and over up to `length` bytes in all.
+std::string Repeated(const QByteArray& head, const QByteArray& pattern, std::size_t length)
+{
+    std::string text = head.toStdString();
+    text.reserve(length);
+    while (text.size() < length) {
+        text.push_back(pattern[static_cast<qsizetype>((text.size() - head.size()) % pattern.size())]);
+    }
+    return text;
 }
 
 // What a result says, for the failure messages of the checks.
@@ -53,132 +120,164 @@ class HostileLevels : public QObject {
     Q_OBJECT
 
 private slots:
-    void numbersAtTheLimits_data();
-    void numbersAtTheLimits();
-    void endlessInputIsReadOnlyAsFarAsNeeded_data();
-    void endlessInputIsReadOnlyAsFarAsNeeded();
+    void numbersAtTheLimitsThatLoad_data();
+    void numbersAtTheLimitsThatLoad();
+    void badLevelsEndTheGameAndLeaveTheLevelPlayed_data();
+    void badLevelsEndTheGameAndLeaveTheLevelPlayed();
+    void filesAsLongAsAnyLevelAreReadThrough_data();
+    void filesAsLongAsAnyLevelAreReadThrough();
+    void theLongestLevelLoads();
+    void longerFilesAreRefusedBeforeTheyAreRead();
     void blanksCountTowardsAFieldsLength();
     void noBoardIsAllocatedForAFileTooShortToHoldIt();
-    void aReadThatFailsFailsTheLoad();
-    void splitReadsGiveTheSameResult_data();
-    void splitReadsGiveTheSameResult();
+    void everyCutOfALevelFailsUntilTheBoardIsWhole();
+    void aFileReadsAsItsBytes_data();
+    void aFileReadsAsItsBytes();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
     void theGameLoadsTheLargestBoardAndNoLarger();
 };
 
-void HostileLevels::numbersAtTheLimits_data()
+void HostileLevels::numbersAtTheLimitsThatLoad_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("loads");
-    QTest::addColumn<LevelProblem>("problem");  // when it does not load
-
-    const auto fails = [](const char* name, const char* file, LevelProblem problem) {
-        QTest::newRow(name) << QByteArray(file) << false << problem;
-    };
-    const auto loads = [](const char* name, const char* file) {
-        QTest::newRow(name) << QByteArray(file) << true << LevelProblem::Missing;
-    };
-    fails("size NaN with sign", "-NaN,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size -infinity", "-infinity,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size negative zero", "-0,1,1\n0\n", LevelProblem::BoardSizeBelowOne);
-    fails("size below one", "0.5,1,1\n0\n", LevelProblem::BoardSizeBelowOne);
-    fails("size underflows", "1e-400,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size exponent of twenty digits", "1e99999999999999999999,1,1\n0\n", LevelProblem::NotANumber);
-    fails("size 100000", "100000,1,1\n0\n", LevelProblem::BoardSizeTooLarge);
-    fails("size one past the limit", "2001,1,1\n0\n", LevelProblem::BoardSizeTooLarge);
-    fails("size with a half", "1.5,1,1\n0000\n", LevelProblem::BoardSizeNotWhole);
-    fails("size hexadecimal", "0x2,1,1\n0000\n", LevelProblem::NotANumber);
-    loads("size that reads as exactly one", "0.99999999999999999999,1,1\n0\n");
-    loads("size with exponent", "1e0,1,1\n0\n");
-
-    fails("column nan", "3,nan,1\n123456780\n", LevelProblem::NotANumber);
-    fails("column negative zero", "3,-0,1\n123456780\n", LevelProblem::StartOutsideBoard);
-    fails("column rounds to zero", "3,0.5,1\n123456780\n", LevelProblem::StartOutsideBoard);
-    loads("column rounds up to two", "3,1.5,1\n123456780\n");
-    fails("column rounds past the edge", "3,3.5,1\n123456780\n", LevelProblem::StartOutsideBoard);
-    fails("column 32767 fits but is off the board", "3,32767,1\n123456780\n",
-          LevelProblem::StartOutsideBoard);
-    fails("column 32766.5 rounds to even and fits", "3,32766.5,1\n123456780\n",
-          LevelProblem::StartOutsideBoard);
-    fails("column 32767.5 rounds past 16 bits", "3,32767.5,1\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("column -32768.5 rounds to even and fits", "3,-32768.5,1\n123456780\n",
-          LevelProblem::StartOutsideBoard);
-    fails("column -32769", "3,-32769,1\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("column 1e300", "3,1e300,1\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("row 40000", "3,1,40000\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("row 65537 would wrap to one", "3,1,65537\n123456780\n", LevelProblem::StartDoesNotFit);
-    fails("row overflows", "3,1,1e999\n123456780\n", LevelProblem::NotANumber);
-
-    fails("the limit with a short board", "2000,1,1\n0123\n", LevelProblem::BoardTooShort);
-    fails("the limit with a letter", "2000,1,1\n01x3\n", LevelProblem::NotADigit);
+    QTest::newRow("size that reads as exactly one") << QByteArray("0.99999999999999999999,1,1\n0\n");
+    QTest::newRow("size with exponent") << QByteArray("1e0,1,1\n0\n");
+    QTest::newRow("column rounds up to two") << QByteArray("3,1.5,1\n123456780\n");
+    QTest::newRow("column rounds down to one") << QByteArray("3,1.4999,1\n123456780\n");
 }
 
-void HostileLevels::numbersAtTheLimits()
+// The broken ones are the tests' table of bad levels (test_level_file).
+void HostileLevels::numbersAtTheLimitsThatLoad()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, loads);
-    QFETCH(LevelProblem, problem);
-
     const LevelResult result = Read(file.toStdString());
-    if (loads) {
-        const Level* level = std::get_if<Level>(&result);
-        QVERIFY2(level != nullptr, Said(result).c_str());
-        QCOMPARE(level->Cells.Size(), static_cast<int>(level->BoardSize));
-        return;
-    }
-    const LevelError* error = std::get_if<LevelError>(&result);
-    QVERIFY2(error != nullptr && error->Problem == problem, Said(result).c_str());
+    const Level* level = std::get_if<Level>(&result);
+    QVERIFY2(level != nullptr, Said(result).c_str());
+    QCOMPARE(level->Cells.Size(), static_cast<int>(level->BoardSize));
 }
 
-void HostileLevels::endlessInputIsReadOnlyAsFarAsNeeded_data()
+void HostileLevels::badLevelsEndTheGameAndLeaveTheLevelPlayed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    for (const BadLevel& level : BadLevels()) {
+        QTest::newRow(level.Name.c_str()) << QByteArray::fromStdString(level.Text);
+    }
+}
+
+// A load is all or nothing: a broken file, at a restart of the level being
+// played, ends the game with the completion message and leaves the state
+// of that level as it was.
+void HostileLevels::badLevelsEndTheGameAndLeaveTheLevelPlayed()
+{
+    QFETCH(QByteArray, file);
+    const LevelFolder folder;
+    folder.Write(1, "2,2,2\n1239\n");
+    RecordingWindow window(folder.Path());
+    Game game(window, window);
+    game.NewGame();
+    QVERIFY(!window.Ended());
+    const int draws = window.DrawCount();
+
+    folder.Write(1, file.toStdString());
+    game.RestartLevel();
+    QCOMPARE(window.Ends(), 1);
+    QCOMPARE(window.Messages().size(), std::size_t{1});
+    QCOMPARE(window.Messages()[0].Text, std::string(CompletionText));
+    QCOMPARE(window.DrawCount(), draws);
+    const GameState& state = game.State();
+    QCOMPARE(state.BoardSize, 2.0);
+    QCOMPARE(state.Cells.Size(), 2);
+    QCOMPARE(int(state.Cells(2, 2)), 9);
+    QCOMPARE(int(state.PlayerX), 2);
+    QCOMPARE(int(state.PlayerY), 2);
+}
+
+void HostileLevels::filesAsLongAsAnyLevelAreReadThrough_data()
 {
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<QByteArray>("pattern");
     QTest::addColumn<bool>("loads");
     QTest::addColumn<LevelProblem>("problem");
-    QTest::addColumn<qulonglong>("mostRead");
 
-    // The reader takes 64 KiB at a time; past the three numbers it reads only
-    // the board's cells, at most 2000 x 2000.
-    constexpr qulonglong Buffer = 1 << 16;
-    constexpr qulonglong LargestBoard = 2000ULL * 2000ULL;
-    QTest::newRow("blanks") << QByteArray() << QByteArray(" ") << false << LevelProblem::FieldTooLong
-                            << Buffer;
+    QTest::newRow("blanks") << QByteArray() << QByteArray(" ") << false << LevelProblem::FieldTooLong;
     QTest::newRow("tabs after a comma")
-        << QByteArray("5,") << QByteArray("\t") << false << LevelProblem::FieldTooLong << Buffer;
+        << QByteArray("5,") << QByteArray("\t") << false << LevelProblem::FieldTooLong;
     QTest::newRow("a number of endless decimals")
-        << QByteArray("5,1,2.") << QByteArray("5") << false << LevelProblem::FieldTooLong << Buffer;
-    QTest::newRow("line ends") << QByteArray() << QByteArray("\n") << false << LevelProblem::EmptyField
-                               << Buffer;
-    QTest::newRow("commas") << QByteArray() << QByteArray(",") << false << LevelProblem::EmptyField << Buffer;
-    QTest::newRow("an endless board at the limit") << QByteArray("2000,1,1\n") << QByteArray("3") << true
-                                                   << LevelProblem::Missing << LargestBoard + 2 * Buffer;
-    QTest::newRow("an endless line after a small board")
-        << QByteArray("5,3,3\n") << QByteArray("1") << true << LevelProblem::Missing << Buffer;
-    QTest::newRow("an endless board size")
-        << QByteArray() << QByteArray("7") << false << LevelProblem::FieldTooLong << Buffer;
+        << QByteArray("5,1,2.") << QByteArray("5") << false << LevelProblem::FieldTooLong;
+    QTest::newRow("line ends") << QByteArray() << QByteArray("\n") << false << LevelProblem::EmptyField;
+    QTest::newRow("commas") << QByteArray() << QByteArray(",") << false << LevelProblem::EmptyField;
+    QTest::newRow("the largest board and more")
+        << QByteArray("2000,1,1\n") << QByteArray("3") << true << LevelProblem::Missing;
+    QTest::newRow("a long line after a small board")
+        << QByteArray("5,3,3\n") << QByteArray("1") << true << LevelProblem::Missing;
+    QTest::newRow("a long board size")
+        << QByteArray() << QByteArray("7") << false << LevelProblem::FieldTooLong;
     QTest::newRow("empty lines after the numbers")
-        << QByteArray("3,1,1\n") << QByteArray("\n") << false << LevelProblem::BoardTooShort << Buffer;
+        << QByteArray("3,1,1\n") << QByteArray("\n") << false << LevelProblem::BoardTooShort;
 }
 
-void HostileLevels::endlessInputIsReadOnlyAsFarAsNeeded()
+// As long as a level file may be, each of these reads as the same bytes
+// without end would; one byte more and it is no level file.
+void HostileLevels::filesAsLongAsAnyLevelAreReadThrough()
 {
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, pattern);
     QFETCH(bool, loads);
     QFETCH(LevelProblem, problem);
-    QFETCH(qulonglong, mostRead);
 
-    EndlessSource source(head.toStdString(), pattern.toStdString());
-    const LevelResult result = ReadLevel(source);
+    std::string text = Repeated(head, pattern, MaxLevelFileLength);
+    const LevelResult result = Read(text);
     if (loads) {
         QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
     } else {
         const auto* error = std::get_if<LevelError>(&result);
         QVERIFY2(error != nullptr && error->Problem == problem, Said(result).c_str());
     }
-    QVERIFY2(source.Given() <= mostRead, std::to_string(source.Given()).c_str());
+    text.push_back(pattern[0]);
+    const LevelResult longer = Read(text);
+    QVERIFY(std::holds_alternative<LevelError>(longer));
+    QCOMPARE(std::get<LevelError>(longer).Problem, LevelProblem::FileTooLong);
+}
+
+void HostileLevels::theLongestLevelLoads()
+{
+    // Every number at its longest, with a byte order mark and CR LF.
+    const auto number = [](const std::string& digits) {
+        return std::string(MaxFieldLength - digits.size(), ' ') + digits + "\r\n";
+    };
+    const std::string text = "\xEF\xBB\xBF" + number("2000") + number("2000") + number("1999.5") +
+                             Board(std::size_t{MaxBoardSize} * MaxBoardSize, '8') + "\r\n";
+    QCOMPARE(text.size(), MaxLevelFileLength);
+    const LevelFolder folder;
+    folder.Write(1, text);
+    const LevelResult result = ReadLevelFile(folder.File(1));
+    QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
+    QCOMPARE(std::get<Level>(result).StartRow, std::int16_t{2000});
+
+    folder.Write(1, text + "\n");
+    const LevelResult longer = ReadLevelFile(folder.File(1));
+    QVERIFY(std::holds_alternative<LevelError>(longer));
+    QCOMPARE(std::get<LevelError>(longer).Problem, LevelProblem::FileTooLong);
+}
+
+void HostileLevels::longerFilesAreRefusedBeforeTheyAreRead()
+{
+    // A good level followed by a gigabyte of zero bytes that take no room
+    // on the disk: refused at once, with nothing allocated for it.
+    const LevelFolder folder;
+    folder.Write(1, "5,1,3\n" + Board(25) + "\n");
+    std::filesystem::resize_file(folder.File(1), std::uintmax_t{1} << 30);
+    const auto started = std::chrono::steady_clock::now();
+    LevelResult result;
+    const std::size_t largest = LargestAllocationOf([&] { result = ReadLevelFile(folder.File(1)); });
+    const auto took = std::chrono::steady_clock::now() - started;
+    QVERIFY(std::holds_alternative<LevelError>(result));
+    QCOMPARE(std::get<LevelError>(result).Problem, LevelProblem::FileTooLong);
+    QCOMPARE(Describe(std::get<LevelError>(result)),
+             folder.File(1).string() + " is longer than " + std::to_string(MaxLevelFileLength) + " bytes");
+    QVERIFY2(largest < 64 * 1024, std::to_string(largest).c_str());
+    QVERIFY(took < std::chrono::seconds(5));
 }
 
 void HostileLevels::blanksCountTowardsAFieldsLength()
@@ -201,52 +300,45 @@ void HostileLevels::blanksCountTowardsAFieldsLength()
 
 void HostileLevels::noBoardIsAllocatedForAFileTooShortToHoldIt()
 {
-    // A board of the largest size is 8 MB of cells. Given a few bytes at a
-    // time, the reader is watched between its reads.
+    // A board of the largest size is 8 MB of cells; a file of a tenth of it
+    // is read into memory of its own size, and no more is allocated.
     constexpr std::size_t BoardBytes = 2000U * 2000U * sizeof(std::int16_t);
 
     const std::string shortFile = "2000,1,1\n" + Board(100000) + "\n";
-    const std::size_t before = HeapInUse();
-    std::size_t mostHeap = 0;
-    const auto watch = [&mostHeap] { mostHeap = std::max(mostHeap, HeapInUse()); };
-    PiecewiseSource shortSource(shortFile, 4096);
-    shortSource.OnRead = watch;
-    const LevelResult shortResult = ReadLevel(shortSource);
+    LevelResult shortResult;
+    const std::size_t fromMemory = LargestAllocationOf([&] { shortResult = Read(shortFile); });
     QVERIFY(std::holds_alternative<LevelError>(shortResult));
     QCOMPARE(std::get<LevelError>(shortResult).Problem, LevelProblem::BoardTooShort);
     QCOMPARE(std::get<LevelError>(shortResult).Column, 100001);
-    QVERIFY2(mostHeap < before + BoardBytes / 8, std::to_string(mostHeap - before).c_str());
+    QVERIFY2(fromMemory < BoardBytes / 8, std::to_string(fromMemory).c_str());
+
+    const LevelFolder folder;
+    folder.Write(1, shortFile);
+    const std::size_t fromFile = LargestAllocationOf([&] { shortResult = ReadLevelFile(folder.File(1)); });
+    QCOMPARE(std::get<LevelError>(shortResult).Problem, LevelProblem::BoardTooShort);
+    QVERIFY2(fromFile < BoardBytes / 8, std::to_string(fromFile).c_str());
 
     // The same watch sees the board once the file does hold it.
     const std::string fullFile = "2000,1,1\n" + Board(2000U * 2000U) + "\n";
-    const std::size_t beforeFull = HeapInUse();
-    mostHeap = 0;
-    PiecewiseSource fullSource(fullFile, 1 << 20);
-    fullSource.OnRead = watch;
-    QVERIFY(std::holds_alternative<Level>(ReadLevel(fullSource)));
-    QVERIFY(mostHeap >= beforeFull + BoardBytes);
+    LevelResult fullResult;
+    QVERIFY(LargestAllocationOf([&] { fullResult = Read(fullFile); }) >= BoardBytes);
+    QVERIFY(std::holds_alternative<Level>(fullResult));
 }
 
-void HostileLevels::aReadThatFailsFailsTheLoad()
+void HostileLevels::everyCutOfALevelFailsUntilTheBoardIsWhole()
 {
-    // Whatever has been read when the disk fails, the load fails, unless
-    // the board was already whole: nothing after it is ever read.
+    // Wherever the file ends, the load fails, unless the board was already
+    // whole: nothing after it is read.
     const std::string file = "5\r\n1\r\n3\r\n" + Board(25) + "\r\n";
     const std::size_t whole = file.size() - 2;
-    for (std::size_t good = 0; good <= file.size(); ++good) {
-        PiecewiseSource source(std::string_view(file).substr(0, good), file.size(), true);
-        const LevelResult result = ReadLevel(source);
-        if (good >= whole) {
-            QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
-        } else {
-            const auto* error = std::get_if<LevelError>(&result);
-            QVERIFY2(error != nullptr && error->Problem == LevelProblem::Unreadable,
-                     (std::to_string(good) + ": " + Said(result)).c_str());
-        }
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        const LevelResult result = Read(std::string_view(file).substr(0, length));
+        QVERIFY2(std::holds_alternative<Level>(result) == (length >= whole),
+                 (std::to_string(length) + ": " + Said(result)).c_str());
     }
 }
 
-void HostileLevels::splitReadsGiveTheSameResult_data()
+void HostileLevels::aFileReadsAsItsBytes_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::newRow("byte order mark") << QByteArray(
@@ -263,26 +355,28 @@ void HostileLevels::splitReadsGiveTheSameResult_data()
         "3,2,2\n1234\xEF\xBB\xBF"
         "6789\n");
     QTest::newRow("short board after CR LF") << QByteArray("3,2,2\r\n1234\r\n9\r\n");
+    QTest::newRow("a zero byte in the board") << QByteArray("3,2,2\n1234\0006789\n", 17);
 }
 
-void HostileLevels::splitReadsGiveTheSameResult()
+// The game reads the file, the level tool and the fuzzer the bytes: both
+// give the same level or the same fault.
+void HostileLevels::aFileReadsAsItsBytes()
 {
     QFETCH(QByteArray, file);
     const std::string bytes = file.toStdString();
-    const LevelResult whole = Read(bytes);
-    for (std::size_t piece = 1; piece <= 7; ++piece) {
-        PiecewiseSource source(bytes, piece);
-        const LevelResult split = ReadLevel(source);
-        QCOMPARE(split.index(), whole.index());
-        if (const auto* level = std::get_if<Level>(&whole)) {
-            const Level& other = std::get<Level>(split);
-            QCOMPARE(other.BoardSize, level->BoardSize);
-            QCOMPARE(other.StartColumn, level->StartColumn);
-            QCOMPARE(other.StartRow, level->StartRow);
-            QVERIFY(std::equal(level->Cells.Data(), level->Cells.Data() + 9, other.Cells.Data()));
-        } else {
-            QCOMPARE(Describe(std::get<LevelError>(split)), Describe(std::get<LevelError>(whole)));
-        }
+    const LevelResult fromMemory = Read(bytes);
+    const LevelFolder folder;
+    folder.Write(1, bytes);
+    const LevelResult fromFile = ReadLevelFile(folder.File(1));
+    QCOMPARE(fromFile.index(), fromMemory.index());
+    if (const auto* level = std::get_if<Level>(&fromMemory)) {
+        const Level& other = std::get<Level>(fromFile);
+        QCOMPARE(other.BoardSize, level->BoardSize);
+        QCOMPARE(other.StartColumn, level->StartColumn);
+        QCOMPARE(other.StartRow, level->StartRow);
+        QVERIFY(std::equal(level->Cells.Data(), level->Cells.Data() + 9, other.Cells.Data()));
+    } else {
+        QCOMPARE(Describe(std::get<LevelError>(fromFile)), Describe(std::get<LevelError>(fromMemory)));
     }
 }
 

@@ -1,16 +1,18 @@
 // Reading level files: the forms that load, the ones that end the game, and
 // the path of a level.
 #include "game/LevelFile.h"
+#include "support/BadLevels.h"
 
 #include <QTest>
 
+#include <set>
 #include <string>
 
 using vrangsti::Level;
 using vrangsti::LevelError;
 using vrangsti::LevelProblem;
 using vrangsti::LevelResult;
-using vrangsti::MemorySource;
+using vrangsti::testing::BadLevel;
 
 Q_DECLARE_METATYPE(LevelProblem)
 
@@ -18,8 +20,7 @@ namespace {
 
 LevelResult Read(const std::string& bytes)
 {
-    MemorySource source(bytes);
-    return vrangsti::ReadLevel(source);
+    return vrangsti::ReadLevel(bytes);
 }
 
 // The cells of a level as a string of digits, row by row.
@@ -111,74 +112,10 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<LevelProblem>("problem");
         QTest::addColumn<QString>("described");
-        QTest::newRow("empty file") << QByteArray() << LevelProblem::EndsBeforeField
-                                    << "line 1, column 1: the file ends before the board size";
-        QTest::newRow("ends before the start row") << QByteArray("3,2\n") << LevelProblem::EndsBeforeField
-                                                   << "line 2, column 1: the file ends before the start row";
-        QTest::newRow("no board, no line end") << QByteArray("3,2,1") << LevelProblem::EndsBeforeBoard
-                                               << "line 1, column 6: the file ends before the board";
-        QTest::newRow("no board after the line end") << QByteArray("3,2,1\n") << LevelProblem::EndsBeforeBoard
-                                                     << "line 2, column 1: the file ends before the board";
-        QTest::newRow("empty line before the board")
-            << QByteArray("3,2,1\n\n123456780\n") << LevelProblem::BoardTooShort
-            << "line 2, column 1: the board has 0 of its 9 cells; the line ends";
-        QTest::newRow("one cell short") << QByteArray("3,2,1\n12345678\n") << LevelProblem::BoardTooShort
-                                        << "line 2, column 9: the board has 8 of its 9 cells; the line ends";
-        QTest::newRow("board on three lines")
-            << QByteArray("3,2,1\n123\n456\n780\n") << LevelProblem::BoardTooShort
-            << "line 2, column 4: the board has 3 of its 9 cells; the line ends";
-        QTest::newRow("a blank among the cells")
-            << QByteArray("3,2,1\n1234 5678\n") << LevelProblem::NotADigit
-            << "line 2, column 5: ' ' is not a digit";
-        QTest::newRow("a letter among the cells")
-            << QByteArray("3,2,1\n1234x5678\n") << LevelProblem::NotADigit
-            << "line 2, column 5: 'x' is not a digit";
-        QTest::newRow("a control byte")
-            << QByteArray(
-                   "3,2,1\n12\x01"
-                   "456780\n")
-            << LevelProblem::NotADigit << "line 2, column 3: byte 0x01 is not a digit";
-        QTest::newRow("board size 0") << QByteArray("0,1,1\n0\n") << LevelProblem::BoardSizeBelowOne
-                                      << "line 1, column 1: the board size 0 is below 1";
-        QTest::newRow("board size -3") << QByteArray("-3,1,1\n0\n") << LevelProblem::BoardSizeBelowOne
-                                       << "line 1, column 1: the board size -3 is below 1";
-        QTest::newRow("board size -0") << QByteArray("-0,1,1\n0\n") << LevelProblem::BoardSizeBelowOne
-                                       << "line 1, column 1: the board size -0 is below 1";
-        QTest::newRow("board size 2.5") << QByteArray("2.5,1,1\n0000\n") << LevelProblem::BoardSizeNotWhole
-                                        << "line 1, column 1: the board size 2.5 is not a whole number";
-        QTest::newRow("board size 2001") << QByteArray("2001,1,1\n0\n") << LevelProblem::BoardSizeTooLarge
-                                         << "line 1, column 1: the board size 2001 is larger than 2000";
-        QTest::newRow("board size 1e300") << QByteArray("1e300,1,1\n0\n") << LevelProblem::BoardSizeTooLarge
-                                          << "line 1, column 1: the board size 1e300 is larger than 2000";
-        QTest::newRow("board size 1e400") << QByteArray("1e400,1,1\n0\n") << LevelProblem::NotANumber
-                                          << "line 1, column 1: the board size '1e400' is out of range";
-        QTest::newRow("board size nan") << QByteArray("nan,1,1\n0\n") << LevelProblem::NotANumber
-                                        << "line 1, column 1: the board size 'nan' is not a number";
-        QTest::newRow("board size inf") << QByteArray("inf,1,1\n0\n") << LevelProblem::NotANumber
-                                        << "line 1, column 1: the board size 'inf' is not a number";
-        QTest::newRow("empty start column") << QByteArray("3,,1\n123456780\n") << LevelProblem::EmptyField
-                                            << "line 1, column 3: the start column is empty";
-        QTest::newRow("two numbers in a field")
-            << QByteArray("3 2,1,1\n123456780\n") << LevelProblem::NotANumber
-            << "line 1, column 1: the board size '3 2' is not a number";
-        QTest::newRow("overlong field")
-            << QByteArray(QByteArray(70, '0') + ",1,1\n0\n") << LevelProblem::FieldTooLong
-            << "line 1, column 1: the board size is longer than 64 characters";
-        QTest::newRow("start column 0")
-            << QByteArray("3,0,1\n123456780\n") << LevelProblem::StartOutsideBoard
-            << "line 1, column 3: the start column 0 lies outside the board (1 to 3)";
-        QTest::newRow("start column n + 1")
-            << QByteArray("3,4,1\n123456780\n") << LevelProblem::StartOutsideBoard
-            << "line 1, column 3: the start column 4 lies outside the board (1 to 3)";
-        QTest::newRow("start row rounds to 0")
-            << QByteArray("3,1,0.5\n123456780\n") << LevelProblem::StartOutsideBoard
-            << "line 1, column 5: the start row 0.5 lies outside the board (1 to 3)";
-        QTest::newRow("start column past 16 bits")
-            << QByteArray("3,32768,1\n123456780\n") << LevelProblem::StartDoesNotFit
-            << "line 1, column 3: the start column 32768 does not fit a 16-bit whole number";
-        QTest::newRow("start row far below 16 bits")
-            << QByteArray("3,1,-1e9\n123456780\n") << LevelProblem::StartDoesNotFit
-            << "line 1, column 5: the start row -1e9 does not fit a 16-bit whole number";
+        for (const BadLevel& level : vrangsti::testing::BadLevels()) {
+            QTest::newRow(level.Name.c_str()) << QByteArray::fromStdString(level.Text) << level.Problem
+                                              << QString::fromStdString(level.Described);
+        }
     }
 
     void formsThatFail()
@@ -191,6 +128,19 @@ private slots:
         QVERIFY2(error != nullptr, "the level loaded");
         QCOMPARE(QString::fromStdString(vrangsti::Describe(*error)), described);
         QCOMPARE(error->Problem, problem);
+    }
+
+    // The names are the fuzz seeds' file names too: one seed each.
+    void badLevelNamesAreFileNames()
+    {
+        std::set<std::string> names;
+        for (const BadLevel& level : vrangsti::testing::BadLevels()) {
+            QVERIFY2(names.insert(level.Name).second, level.Name.c_str());
+            QVERIFY2(!level.Name.empty() &&
+                         level.Name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-") ==
+                             std::string::npos,
+                     level.Name.c_str());
+        }
     }
 
     void levelPath()

@@ -4,9 +4,9 @@
 #include "LevelTool.h"
 #include "Solver.h"
 
-#include "game/Game.h"
 #include "game/LevelFile.h"
 #include "game/SetHeading.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 
 #include <QFile>

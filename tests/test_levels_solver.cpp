@@ -2,7 +2,6 @@
 // positions and traps were worked out by hand.
 #include "Solver.h"
 
-#include "game/ByteSource.h"
 #include "game/LevelFile.h"
 
 #include <QTest>
@@ -14,8 +13,8 @@ namespace {
 
 Level Parsed(const QByteArray& bytes)
 {
-    MemorySource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    LevelResult result = ReadLevel(source);
+    LevelResult result =
+        ReadLevel(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (const auto* error = std::get_if<LevelError>(&result)) {
         qFatal("bad test board: %s", Describe(*error).c_str());
     }

@@ -2,6 +2,7 @@
 // board that show prints, the output of solve, and wrong usage.
 #include "LevelTool.h"
 
+#include "support/BadLevels.h"
 #include "support/LevelFolder.h"
 
 #include <QProcess>
@@ -12,6 +13,8 @@
 
 using namespace vrangsti;
 using namespace vrangsti::levels;
+using vrangsti::testing::BadLevel;
+using vrangsti::testing::BadLevels;
 using vrangsti::testing::LevelFolder;
 
 namespace {
@@ -52,6 +55,7 @@ private slots:
     void check();
     void checkOfSeveralFilesFailsWhenOneFails();
     void checkOfMissingFile();
+    void checkOfAFileLongerThanAnyLevel();
     void showDrawsEveryCellValue();
     void solvePrintsTheWay();
     void solveWithIncomingHeading();
@@ -84,39 +88,10 @@ void LevelToolTest::check_data()
     QTest::newRow("numbers on lines of their own")
         << QByteArray("3\n1\n1\n411101111\n") << "ok, 3 x 3, start column 1, row 1, heading -1,0 ←";
 
-    QTest::newRow("letter") << QByteArray("3,1,1\n12x456789\n") << "line 2, column 3: 'x' is not a digit";
-    QTest::newRow("blank") << QByteArray("3,1,1\n12 456789\n") << "line 2, column 3: ' ' is not a digit";
-    QTest::newRow("tab") << QByteArray("3,1,1\n12\t456789\n") << "line 2, column 3: byte 0x09 is not a digit";
-    QTest::newRow("UTF-8 letter") << QByteArray("3,1,1\n12ø456789\n")
-                                  << "line 2, column 3: 'ø' is not a digit";
-    // Octal, as a hex escape would take the digits after it.
-    QTest::newRow("stray UTF-8 byte")
-        << QByteArray("3,1,1\n12\270456789\n") << "line 2, column 3: byte 0xb8 is not a digit";
-    QTest::newRow("board one short") << QByteArray("3,1,1\n12345678\n")
-                                     << "line 2, column 9: the board has 8 of its 9 cells; the line ends";
-    QTest::newRow("board in rows") << QByteArray("3,1,1\n123\n456\n789\n")
-                                   << "line 2, column 4: the board has 3 of its 9 cells; the line ends";
-    QTest::newRow("empty line before board")
-        << QByteArray("3,1,1\n\n123456789\n")
-        << "line 2, column 1: the board has 0 of its 9 cells; the line ends";
-    QTest::newRow("no board") << QByteArray("3,1,1\n") << "line 2, column 1: the file ends before the board";
-    QTest::newRow("no start row") << QByteArray("3,1\n")
-                                  << "line 2, column 1: the file ends before the start row";
-    QTest::newRow("empty file") << QByteArray("") << "line 1, column 1: the file ends before the board size";
-    QTest::newRow("row not a number")
-        << QByteArray("3,1,a\n123456789\n") << "line 1, column 5: the start row 'a' is not a number";
-    QTest::newRow("empty column") << QByteArray("3,,1\n123456789\n")
-                                  << "line 1, column 3: the start column is empty";
-    QTest::newRow("size 0") << QByteArray("0,1,1\n1\n") << "line 1, column 1: the board size 0 is below 1";
-    QTest::newRow("size 2.5") << QByteArray("2.5,1,1\n1111\n")
-                              << "line 1, column 1: the board size 2.5 is not a whole number";
-    QTest::newRow("column outside") << QByteArray("3,4,1\n123456789\n")
-                                    << "line 1, column 3: the start column 4 lies outside the board (1 to 3)";
-    QTest::newRow("row 0") << QByteArray("3,1,0\n123456789\n")
-                           << "line 1, column 5: the start row 0 lies outside the board (1 to 3)";
-    QTest::newRow("row too large")
-        << QByteArray("3,1,40000\n123456789\n")
-        << "line 1, column 5: the start row 40000 does not fit a 16-bit whole number";
+    for (const BadLevel& level : BadLevels()) {
+        QTest::newRow(level.Name.c_str())
+            << QByteArray::fromStdString(level.Text) << QString::fromStdString(level.Described);
+    }
 }
 
 void LevelToolTest::check()
@@ -168,6 +143,18 @@ void LevelToolTest::checkOfMissingFile()
     const Run directory = RunTool({"check", QString::fromStdString(folder.Path().string())});
     QCOMPARE(directory.Status, ExitFailed);
     QVERIFY2(directory.Out.endsWith(" is not a regular file\n"), qPrintable(directory.Out));
+}
+
+void LevelToolTest::checkOfAFileLongerThanAnyLevel()
+{
+    const LevelFolder folder;
+    folder.Write(1, "3,1,1\n111101111\n");
+    std::filesystem::resize_file(folder.File(1), MaxLevelFileLength + 1);
+    const QString path = FilePath(folder, 1);
+    const Run run = RunTool({"check", path});
+    QCOMPARE(run.Status, ExitFailed);
+    QCOMPARE(run.Out,
+             path + ": " + path + " is longer than " + QString::number(MaxLevelFileLength) + " bytes\n");
 }
 
 void LevelToolTest::showDrawsEveryCellValue()

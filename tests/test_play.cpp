@@ -1,12 +1,13 @@
 // Play through the recording window: turns, steps, refused steps, goals and
 // the progression from level to level, a new game and a restart.
-#include "game/Game.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using vrangsti::CircleOp;
@@ -409,6 +410,49 @@ private slots:
         run.Press(KeyControl, 2);
         QVERIFY(CompletionShown(run.window));
         QVERIFY(run.Ended());
+    }
+
+    void noLevelIsReadWithoutAnAbsoluteProgramFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no folder") << "";
+        QTest::newRow("the working directory") << ".";
+        QTest::newRow("a folder in the working directory") << "levels";
+        QTest::newRow("a folder through the one above") << "../work/levels";
+    }
+
+    // The levels lie beside the program; a desktop that cannot tell where
+    // that is must not make the game read the working directory's levels.
+    void noLevelIsReadWithoutAnAbsoluteProgramFolder()
+    {
+        QFETCH(QString, folder);
+        const vrangsti::testing::LevelFolder base;
+        const std::filesystem::path work = base.Path() / "work";
+        std::filesystem::create_directories(work / "levels");
+        for (const auto& place : {work, work / "levels"}) {
+            std::ofstream(place / "Level1.dat", std::ios::binary) << RightToGoal;
+        }
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(work);
+        const struct Back {
+            std::filesystem::path Path;
+            ~Back() { std::filesystem::current_path(Path); }
+        } back{before};
+
+        const std::filesystem::path relative = folder.toStdString();
+        RecordingWindow window(relative);
+        Game game(window, window);
+        game.NewGame();
+        QVERIFY(CompletionShown(window));
+        QVERIFY(window.Ended());
+        QCOMPARE(window.DrawCount(), 0);
+
+        // The same folder given whole is read.
+        RecordingWindow absolute(std::filesystem::current_path() / relative);
+        Game found(absolute, absolute);
+        found.NewGame();
+        QVERIFY(!absolute.Ended());
+        QCOMPARE(found.State().BoardSize, 5.0);
     }
 
     void theLevelNumberDoesNotWrap()

@@ -1,7 +1,7 @@
 // A long game through the core: 100 000 key presses (held Ctrl into the
 // edges, held Enter, other keys) across a small set of levels whose arrows
 // all lead to the goal, looping through NewGame, with memory flat.
-#include "game/Game.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"

@@ -1,7 +1,7 @@
 // Many loads through the core: a thousand loads of good and broken level
 // files leave nothing behind on the heap (LeakSanitizer checks it too in
 // the sanitizer build).
-#include "game/Game.h"
+#include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 #include "support/ProcessMemory.h"

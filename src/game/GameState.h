@@ -1,10 +1,11 @@
 // The one record of the game: level number, board, player and heading.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace vrangsti {
 
@@ -19,40 +20,42 @@ struct Heading {
     float StepX = 0.0F;  // -1 left, +1 right
 };
 
-// Hands out memory for cells without writing anything into it unless a
-// value is given, so that a board read from a file is written only once.
-template <typename T>
-struct UnfilledAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnfilledAllocator<U>;
-    };
-    UnfilledAllocator() = default;
-    template <typename U>
-    explicit UnfilledAllocator(const UnfilledAllocator<U>& /*other*/) noexcept
-    {
-    }
-    template <typename U>
-    void construct(U* place) noexcept
-    {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <typename U, typename... Arguments>
-    void construct(U* place, Arguments&&... arguments)
-    {
-        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
-    }
-};
-
 // The square board. Cells(column, row) with both counted from 1, column 1 at
 // the left, row 1 at the top. Held row by row, the order of the level file.
 class CellGrid {
 public:
     CellGrid() = default;
-    explicit CellGrid(int size) : size_(size), values_(static_cast<std::size_t>(size) * size, 0) {}
-    // A board whose every cell the caller sets before it is read.
+    explicit CellGrid(int size) : size_(size), values_(std::make_unique<std::int16_t[]>(Count(size))) {}
+    // A board whose every cell the caller sets before it is read, so that a
+    // board read from a file is written only once.
     struct Unfilled {};
-    CellGrid(int size, Unfilled /*tag*/) : size_(size), values_(static_cast<std::size_t>(size) * size) {}
+    CellGrid(int size, Unfilled /*tag*/)
+        : size_(size), values_(std::make_unique_for_overwrite<std::int16_t[]>(Count(size)))
+    {
+    }
+    CellGrid(const CellGrid& other) : CellGrid(other.size_, Unfilled{})
+    {
+        std::copy_n(other.Data(), Count(size_), Data());
+    }
+    CellGrid& operator=(const CellGrid& other)
+    {
+        if (this != &other) {
+            *this = CellGrid(other);
+        }
+        return *this;
+    }
+    // A board moved away leaves no board behind.
+    CellGrid(CellGrid&& other) noexcept
+        : size_(std::exchange(other.size_, 0)), values_(std::move(other.values_))
+    {
+    }
+    CellGrid& operator=(CellGrid&& other) noexcept
+    {
+        size_ = std::exchange(other.size_, 0);
+        values_ = std::move(other.values_);
+        return *this;
+    }
+    ~CellGrid() = default;
 
     int Size() const { return size_; }
 
@@ -60,10 +63,14 @@ public:
     std::int16_t& operator()(int column, int row) { return values_[Index(column, row)]; }
 
     // Row by row from the top, each row from the left: the order of the file.
-    std::int16_t* Data() { return values_.data(); }
-    const std::int16_t* Data() const { return values_.data(); }
+    std::int16_t* Data() { return values_.get(); }
+    const std::int16_t* Data() const { return values_.get(); }
 
 private:
+    static std::size_t Count(int size)
+    {
+        return static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    }
     std::size_t Index(int column, int row) const
     {
         return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_) +
@@ -71,7 +78,7 @@ private:
     }
 
     int size_ = 0;
-    std::vector<std::int16_t, UnfilledAllocator<std::int16_t>> values_;
+    std::unique_ptr<std::int16_t[]> values_;
 };
 
 struct GameState {

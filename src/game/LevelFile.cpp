@@ -1,142 +1,46 @@
 #include "LevelFile.h"
 
 #include "Rounding.h"
+#include "SetHeading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <limits>
-#include <string_view>
+#include <memory>
+#include <optional>
 
 namespace vrangsti {
 
 namespace {
 
-constexpr int EndOfFile = -1;
-
-// A buffered reader that knows its line and column, for the messages.
-class LevelReader {
-public:
-    explicit LevelReader(ByteSource& source) : source_(source) {}
-
-    int Peek()
-    {
-        if (pos_ == len_ && !Refill()) {
-            return EndOfFile;
-        }
-        return static_cast<unsigned char>(buffer_[pos_]);
-    }
-
-    void Advance()
-    {
-        const char c = buffer_[pos_++];
-        if (c == '\n' || (c == '\r' && Peek() != '\n')) {
-            ++line_;
-            column_ = 1;
-        } else if (c != '\r') {
-            ++column_;
-        }
-    }
-
-    bool AtEnd() { return Peek() == EndOfFile; }
-    // Bytes still to come: what is buffered and what the source holds, the
-    // sum held at the largest value for a source that cannot tell.
-    std::uint64_t Remaining() const
-    {
-        const std::uint64_t buffered = len_ - pos_;
-        const std::uint64_t more = ended_ ? 0 : source_.Remaining();
-        return more > std::numeric_limits<std::uint64_t>::max() - buffered
-                   ? std::numeric_limits<std::uint64_t>::max()
-                   : buffered + more;
-    }
-    bool ReadFailed() const { return failed_; }
-    int Line() const { return line_; }
-    int Column() const { return column_; }
-
-    // Takes a line end (CR LF, LF or CR alone) if one is next.
-    bool TakeLineEnd()
-    {
-        const int c = Peek();
-        if (c != '\r' && c != '\n') {
-            return false;
-        }
-        Advance();
-        if (c == '\r' && Peek() == '\n') {
-            Advance();
-        }
-        return true;
-    }
-
-    // The bytes buffered from here on, at least one unless at the end.
-    std::string_view Available()
-    {
-        if (pos_ == len_ && !Refill()) {
-            return {};
-        }
-        return {buffer_.data() + pos_, len_ - pos_};
-    }
-
-    // The next `count` bytes (a few), or all that are left when fewer are,
-    // however the source splits its reads: what is buffered moves to the
-    // front and the rest is read up behind it.
-    std::string_view Ahead(std::size_t count)
-    {
-        if (len_ - pos_ < count) {
-            std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
-            len_ -= pos_;
-            pos_ = 0;
-            while (len_ < count && ReadMore()) {
-            }
-        }
-        return {buffer_.data() + pos_, std::min(len_ - pos_, count)};
-    }
-
-    // Moves past `count` bytes of Available() that hold no line end.
-    void Skip(std::size_t count)
-    {
-        pos_ += count;
-        column_ += static_cast<int>(count);
-    }
-
-private:
-    // Called when everything buffered has been taken.
-    bool Refill()
-    {
-        pos_ = 0;
-        len_ = 0;
-        return ReadMore();
-    }
-
-    // One read from the source into the free end of the buffer.
-    bool ReadMore()
-    {
-        if (failed_ || ended_) {
-            return false;
-        }
-        const std::ptrdiff_t got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
-        if (got <= 0) {
-            failed_ = got < 0;
-            ended_ = true;
-            return false;
-        }
-        len_ += static_cast<std::size_t>(got);
-        return true;
-    }
-
-    ByteSource& source_;
-    std::array<char, 1 << 16> buffer_;  // filled by the source before any use
-    std::size_t pos_ = 0;
-    std::size_t len_ = 0;
-    bool failed_ = false;
-    bool ended_ = false;
-    int line_ = 1;
-    int column_ = 1;
-};
-
-LevelError Fault(LevelProblem problem, std::string message, int line = 0, int column = 0)
+LevelError Fault(LevelProblem problem, std::string message)
 {
+    return LevelError{problem, 0, 0, std::move(message)};
+}
+
+// A fault at a byte of the text, with its line and column as a level author
+// counts them: lines end at LF, CR LF or CR alone, and columns count bytes,
+// the CR of a CR LF not among them. Worked out only for a fault, so a load
+// that succeeds never counts lines.
+LevelError Fault(LevelProblem problem, std::string message, std::string_view text, std::size_t offset)
+{
+    int line = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        const char c = text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++line;
+            column = 1;
+        } else if (c != '\r') {
+            ++column;
+        }
+    }
     return LevelError{problem, line, column, std::move(message)};
 }
 
@@ -173,212 +77,153 @@ std::string Number(double value)
     return std::string(text.data(), result.ptr);
 }
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-// A decimal number: optional sign, digits with an optional fractional part,
-// optional exponent. Words such as "nan" or "inf" are no numbers here.
-bool IsDecimalNumber(std::string_view text)
+bool IsBlank(char c)
 {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return false;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0) {
-            return false;
-        }
-    }
-    return i == text.size();
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
-// A number as the file gives it: its value, and its text for the messages.
+constexpr const char* Names[3] = {"board size", "start column", "start row"};
+
+// A number as the file gives it: its value, its text for the messages, and
+// where it begins.
 struct Field {
     double Value = 0.0;
     std::string Text;
+    std::size_t Offset = 0;
 };
 
-// One of the three numbers, from the first character after any blanks up to
-// the next comma, line end or end of file, taking that comma or line end.
-// `room` is what is left of the field's length after the blanks before it.
-std::variant<Field, LevelError> ReadField(LevelReader& in, const char* name, std::size_t room)
+// Field number `index` from `at` on: blanks, then everything up to the next
+// comma, line end or end of the text, which is taken with it. The blanks
+// before and after a number count towards its length.
+std::variant<Field, LevelError> ReadField(std::string_view text, std::size_t& at, int index)
 {
-    if (in.AtEnd()) {
-        if (in.ReadFailed()) {
-            return Fault(LevelProblem::Unreadable, "the file cannot be read");
+    const std::string name = Names[index];
+    std::size_t blanks = 0;
+    while (at < text.size() && blanks < MaxFieldLength && IsBlank(text[at])) {
+        ++at;
+        ++blanks;
+    }
+    const std::size_t start = at;
+    if (start == text.size()) {
+        return Fault(LevelProblem::EndsBeforeField, "the file ends before the " + name, text, start);
+    }
+    const std::size_t room = MaxFieldLength - blanks;
+    const std::string_view ahead = text.substr(start, room + 1);
+    std::string_view field = ahead.substr(0, ahead.find_first_of(",\r\n"));
+    if (field.size() > room) {
+        return Fault(LevelProblem::FieldTooLong,
+                     "the " + name + " is longer than " + std::to_string(MaxFieldLength) + " characters",
+                     text, start);
+    }
+    at += field.size();
+    if (at < text.size()) {
+        const char end = text[at++];
+        if (end == '\r' && at < text.size() && text[at] == '\n') {
+            ++at;
         }
-        return Fault(LevelProblem::EndsBeforeField,
-                     std::string("the file ends before the ") + name, in.Line(), in.Column());
     }
-    const int line = in.Line();
-    const int column = in.Column();
-    std::string text;
-    for (int c = in.Peek(); c != EndOfFile && c != ',' && c != '\r' && c != '\n'; c = in.Peek()) {
-        if (text.size() == room) {
-            return Fault(LevelProblem::FieldTooLong,
-                         std::string("the ") + name + " is longer than " +
-                             std::to_string(MaxFieldLength) + " characters",
-                         line, column);
-        }
-        text.push_back(static_cast<char>(c));
-        in.Advance();
+    while (!field.empty() && IsBlank(field.back())) {
+        field.remove_suffix(1);
     }
-    if (in.Peek() == ',') {
-        in.Advance();
-    } else {
-        in.TakeLineEnd();
+    if (field.empty()) {
+        return Fault(LevelProblem::EmptyField, "the " + name + " is empty", text, start);
     }
-    while (!text.empty() && IsBlank(static_cast<unsigned char>(text.back()))) {
-        text.pop_back();
-    }
-    if (text.empty()) {
-        return Fault(LevelProblem::EmptyField, std::string("the ") + name + " is empty", line,
-                     column);
-    }
-    if (!IsDecimalNumber(text)) {
-        return Fault(LevelProblem::NotANumber,
-                     std::string("the ") + name + " '" + text + "' is not a number", line, column);
-    }
-    const std::string_view digits = text.front() == '+' ? std::string_view(text).substr(1) : text;
+
+    // A decimal number: optional sign, digits with an optional fractional
+    // part, optional exponent; from_chars takes all of that but a plus sign.
+    // It also takes "nan" and "inf", which are no numbers here.
+    const std::string shown(field);
+    const bool plus = field.front() == '+';
+    const std::string_view number = plus ? field.substr(1) : field;
     double value = 0.0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (result.ec != std::errc{} || !std::isfinite(value)) {
-        return Fault(LevelProblem::NotANumber,
-                     std::string("the ") + name + " '" + text + "' is out of range", line, column);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const bool taken = error != std::errc::invalid_argument && end == number.data() + number.size() &&
+                       !(plus && number.starts_with('-'));
+    if (taken && error == std::errc::result_out_of_range) {
+        return Fault(LevelProblem::NotANumber, "the " + name + " '" + shown + "' is out of range", text,
+                     start);
     }
-    return Field{value, std::move(text)};
+    if (!taken || !std::isfinite(value)) {
+        return Fault(LevelProblem::NotANumber, "the " + name + " '" + shown + "' is not a number", text,
+                     start);
+    }
+    return Field{value, shown, start};
 }
 
-std::optional<LevelError> CheckBoardSize(const Field& field, int line, int column)
+std::optional<LevelError> CheckBoardSize(const Field& field, std::string_view text)
 {
     const double size = field.Value;
     if (!(size >= 1.0)) {
-        return Fault(LevelProblem::BoardSizeBelowOne,
-                     "the board size " + field.Text + " is below 1", line, column);
+        return Fault(LevelProblem::BoardSizeBelowOne, "the board size " + field.Text + " is below 1", text,
+                     field.Offset);
     }
     if (size != std::floor(size)) {
         return Fault(LevelProblem::BoardSizeNotWhole,
-                     "the board size " + field.Text + " is not a whole number", line, column);
+                     "the board size " + field.Text + " is not a whole number", text, field.Offset);
     }
     if (size > MaxBoardSize) {
         return Fault(LevelProblem::BoardSizeTooLarge,
-                     "the board size " + field.Text + " is larger than " +
-                         std::to_string(MaxBoardSize),
-                     line, column);
+                     "the board size " + field.Text + " is larger than " + std::to_string(MaxBoardSize), text,
+                     field.Offset);
     }
     return std::nullopt;
 }
 
-// Converts one block of board characters to cell values; false when the
-// block holds a character that is no digit, and then `out` holds no
-// meaning. The fixed length and the local copies let the compiler do the
-// whole block in a few vector instructions.
-constexpr std::size_t DigitBlock = 32;
-bool ConvertDigits(const char* bytes, std::int16_t* out)
+// The digits as cell values; false when one of them is no digit, and then
+// the cells hold no meaning.
+bool ToCells(std::string_view digits, std::int16_t* cells)
 {
-    unsigned char in[DigitBlock];
-    std::memcpy(in, bytes, DigitBlock);
-    std::int16_t values[DigitBlock];
     unsigned char bad = 0;
-    for (std::size_t k = 0; k < DigitBlock; ++k) {
-        const auto digit = static_cast<unsigned char>(in[k] - '0');
-        bad |= static_cast<unsigned char>(digit > 9);
-        values[k] = digit;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        const auto value = static_cast<unsigned char>(digits[k] - '0');
+        bad |= static_cast<unsigned char>(value > 9);
+        cells[k] = value;
     }
-    std::memcpy(out, values, sizeof values);
     return bad == 0;
 }
 
-// The first `needed` characters of the rest of the line, as digits, row by
-// row, into `out`; with no `out` only checked. Reads no further than that;
-// the rest of the line and the file are ignored.
-std::optional<LevelError> ReadBoard(LevelReader& in, std::size_t needed, std::int16_t* out)
+// What is wrong with the `needed` cells of the board text from `at` on.
+LevelError BoardFault(std::string_view text, std::size_t at, std::size_t needed)
 {
-    std::size_t filled = 0;
-    while (filled < needed) {
-        const std::string_view bytes = in.Available();
-        if (bytes.empty()) {
-            if (in.ReadFailed()) {
-                return Fault(LevelProblem::Unreadable, "the file cannot be read");
-            }
-            break;
-        }
-        const std::size_t count = std::min(bytes.size(), needed - filled);
-        // Whole blocks while they hold digits only, then one by one up to
-        // the end or to the first character that is no digit.
-        std::size_t i = 0;
-        if (out != nullptr) {
-            while (i + DigitBlock <= count && ConvertDigits(bytes.data() + i, out + filled + i)) {
-                i += DigitBlock;
-            }
-        }
-        while (i < count && IsDigit(bytes[i])) {
-            if (out != nullptr) {
-                out[filled + i] = static_cast<std::int16_t>(bytes[i] - '0');
-            }
-            ++i;
-        }
-        in.Skip(i);
-        filled += i;
-        if (i < count) {
-            break;
-        }
-    }
-    if (filled == needed) {
-        return std::nullopt;
-    }
-    const int c = in.Peek();
-    if (c == EndOfFile || c == '\r' || c == '\n') {
+    const std::string_view board = text.substr(at, needed);
+    const std::size_t filled = static_cast<std::size_t>(
+        std::find_if(board.begin(), board.end(), [](char c) { return !IsDigit(c); }) - board.begin());
+    const std::size_t offset = at + filled;
+    if (offset == text.size() || text[offset] == '\r' || text[offset] == '\n') {
         return Fault(LevelProblem::BoardTooShort,
-                     "the board has " + std::to_string(filled) + " of its " +
-                         std::to_string(needed) + " cells; the line ends",
-                     in.Line(), in.Column());
+                     "the board has " + std::to_string(filled) + " of its " + std::to_string(needed) +
+                         " cells; the line ends",
+                     text, offset);
     }
-    return Fault(LevelProblem::NotADigit, Shown(in.Ahead(4)) + " is not a digit", in.Line(),
-                 in.Column());
+    return Fault(LevelProblem::NotADigit, Shown(text.substr(offset, 4)) + " is not a digit", text, offset);
 }
 
-std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, double boardSize,
-                                                       const char* name, int line, int column)
+std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, double boardSize, int index,
+                                                       std::string_view text)
 {
+    const std::string name = Names[index];
     const std::optional<std::int16_t> rounded = ToInt16(field.Value);
     if (!rounded) {
         return Fault(LevelProblem::StartDoesNotFit,
-                     std::string("the ") + name + " " + field.Text +
-                         " does not fit a 16-bit whole number",
-                     line, column);
+                     "the " + name + " " + field.Text + " does not fit a 16-bit whole number", text,
+                     field.Offset);
     }
     if (*rounded < 1 || *rounded > boardSize) {
-        return Fault(LevelProblem::StartOutsideBoard,
-                     std::string("the ") + name + " " + field.Text + " lies outside the board (1 to " +
-                         Number(boardSize) + ")",
-                     line, column);
+        return Fault(
+            LevelProblem::StartOutsideBoard,
+            "the " + name + " " + field.Text + " lies outside the board (1 to " + Number(boardSize) + ")",
+            text, field.Offset);
     }
     return *rounded;
+}
+
+std::string TooLong()
+{
+    return "longer than " + std::to_string(MaxLevelFileLength) + " bytes";
 }
 
 }  // namespace
@@ -388,69 +233,54 @@ std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int
     return directory / ("Level" + std::to_string(number) + ".dat");
 }
 
-LevelResult ReadLevel(ByteSource& source)
+LevelResult ReadLevel(std::string_view text)
 {
-    LevelReader in(source);
-    // A byte order mark, as some editors write one, is no part of the text.
-    if (in.Ahead(3) == "\xEF\xBB\xBF") {
-        in.Skip(3);
+    if (text.size() > MaxLevelFileLength) {
+        return Fault(LevelProblem::FileTooLong, "the file is " + TooLong());
     }
-
-    int placeLine[3] = {};
-    int placeColumn[3] = {};
-    Field values[3];
-    static constexpr const char* Names[3] = {"board size", "start column", "start row"};
+    std::size_t at = 0;
+    // A byte order mark, as some editors write one, is no part of the text.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        at = 3;
+    }
+    Field fields[3];
     for (int i = 0; i < 3; ++i) {
-        // Blanks before a number count towards its length, so that no run of
-        // them is read without end.
-        std::size_t blanks = 0;
-        while (blanks < MaxFieldLength && IsBlank(in.Peek())) {
-            in.Advance();
-            ++blanks;
-        }
-        placeLine[i] = in.Line();
-        placeColumn[i] = in.Column();
-        auto field = ReadField(in, Names[i], MaxFieldLength - blanks);
+        auto field = ReadField(text, at, i);
         if (auto* error = std::get_if<LevelError>(&field)) {
             return std::move(*error);
         }
-        values[i] = std::get<Field>(std::move(field));
+        fields[i] = std::get<Field>(std::move(field));
     }
 
     Level level;
-    level.BoardSize = values[0].Value;
-    if (auto error = CheckBoardSize(values[0], placeLine[0], placeColumn[0])) {
+    level.BoardSize = fields[0].Value;
+    if (auto error = CheckBoardSize(fields[0], text)) {
         return std::move(*error);
     }
-    if (in.AtEnd()) {
-        if (in.ReadFailed()) {
-            return Fault(LevelProblem::Unreadable, "the file cannot be read");
-        }
-        return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", in.Line(),
-                     in.Column());
+    // The board text is the rest of the line; only its first n x n
+    // characters are read.
+    if (at == text.size()) {
+        return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", text, at);
     }
     const int size = static_cast<int>(level.BoardSize);
-    const std::size_t needed = static_cast<std::size_t>(size) * size;
-    if (in.Remaining() < needed) {
-        // The file is too short to hold the board: find the fault in what
-        // it does hold, without allocating a board for it.
-        if (auto error = ReadBoard(in, needed, nullptr)) {
-            return std::move(*error);
-        }
-        return Fault(LevelProblem::Unreadable, "the file grew while it was read");
+    const std::size_t needed = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    const std::string_view board = text.substr(at, needed);
+    // A text too short to hold the board gets no board allocated for it.
+    if (board.size() < needed) {
+        return BoardFault(text, at, needed);
     }
-    // Every cell is written by ReadBoard before the level is given out; a
-    // board that falls short is never seen.
+    // Every cell is written before the level is given out; a board that
+    // holds a character that is no digit is never seen.
     level.Cells = CellGrid(size, CellGrid::Unfilled{});
-    if (auto error = ReadBoard(in, needed, level.Cells.Data())) {
-        return std::move(*error);
+    if (!ToCells(board, level.Cells.Data())) {
+        return BoardFault(text, at, needed);
     }
 
-    auto column = StartCoordinate(values[1], level.BoardSize, Names[1], placeLine[1], placeColumn[1]);
+    auto column = StartCoordinate(fields[1], level.BoardSize, 1, text);
     if (auto* error = std::get_if<LevelError>(&column)) {
         return std::move(*error);
     }
-    auto row = StartCoordinate(values[2], level.BoardSize, Names[2], placeLine[2], placeColumn[2]);
+    auto row = StartCoordinate(fields[2], level.BoardSize, 2, text);
     if (auto* error = std::get_if<LevelError>(&row)) {
         return std::move(*error);
     }
@@ -461,18 +291,53 @@ LevelResult ReadLevel(ByteSource& source)
 
 LevelResult ReadLevelFile(const std::filesystem::path& path)
 {
-    FileSource file;
-    switch (file.Open(path)) {
-    case FileSource::OpenResult::Opened:
-        return ReadLevel(file);
-    case FileSource::OpenResult::Missing:
-        return Fault(LevelProblem::Missing, "there is no file " + path.string());
-    case FileSource::OpenResult::NotRegularFile:
-        return Fault(LevelProblem::NotRegularFile, path.string() + " is not a regular file");
-    case FileSource::OpenResult::Unreadable:
-        break;
+    // O_NONBLOCK: opening a named pipe must not wait for a writer. The type
+    // and the size are then taken from the open descriptor, so no swap of the
+    // path between a check and the open can slip a pipe or a device through.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return Fault(LevelProblem::Missing, "there is no file " + path.string());
+        }
+        return Fault(LevelProblem::Unreadable, path.string() + " cannot be opened for reading");
     }
-    return Fault(LevelProblem::Unreadable, path.string() + " cannot be opened for reading");
+    const struct Closing {
+        int Fd;
+        ~Closing() { ::close(Fd); }
+    } closing{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return Fault(LevelProblem::NotRegularFile, path.string() + " is not a regular file");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > MaxLevelFileLength) {
+        return Fault(LevelProblem::FileTooLong, path.string() + " is " + TooLong());
+    }
+    // Read whole. A file that changes while it is read is taken as read, up
+    // to one byte past its size at the open, which is enough to tell a file
+    // that has grown past any level.
+    const std::size_t room = static_cast<std::size_t>(info.st_size) + 1;
+    const auto bytes = std::make_unique_for_overwrite<char[]>(room);
+    std::size_t length = 0;
+    while (length < room) {
+        const ssize_t got = ::read(fd, bytes.get() + length, room - length);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0 && errno != EINTR) {
+            return Fault(LevelProblem::Unreadable, path.string() + " cannot be read");
+        }
+        length += got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    return ReadLevel(std::string_view(bytes.get(), length));
+}
+
+void PlaceLevel(GameState& state, Level level)
+{
+    state.BoardSize = level.BoardSize;
+    state.Cells = std::move(level.Cells);
+    state.PlayerX = level.StartColumn;
+    state.PlayerY = level.StartRow;
+    SetHeading(state.Heading, state.Cells(state.PlayerX, state.PlayerY));
 }
 
 std::string Describe(const LevelError& error)
@@ -480,8 +345,8 @@ std::string Describe(const LevelError& error)
     if (error.Line == 0) {
         return error.Message;
     }
-    return "line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column) +
-           ": " + error.Message;
+    return "line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column) + ": " +
+           error.Message;
 }
 
 }  // namespace vrangsti

@@ -2,12 +2,13 @@
 // and one line of digits, the board row by row from the top.
 #pragma once
 
-#include "ByteSource.h"
 #include "GameState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace vrangsti {
@@ -17,9 +18,15 @@ namespace vrangsti {
 // boards that no screen can show.
 inline constexpr int MaxBoardSize = 2000;
 
-// No number of the game needs more characters than this; a longer field is
-// refused without being read to its end.
+// No number of the game needs more characters than this, the blanks around
+// it included.
 inline constexpr std::size_t MaxFieldLength = 64;
+
+// The longest level file: a byte order mark, the three numbers at their
+// longest, each with a CR LF, and the largest board with its own. A longer
+// file is refused before a byte of it is read.
+inline constexpr std::size_t MaxLevelFileLength =
+    3 + 3 * (MaxFieldLength + 2) + std::size_t{MaxBoardSize} * MaxBoardSize + 2;
 
 struct Level {
     double BoardSize = 0.0;
@@ -29,27 +36,28 @@ struct Level {
 };
 
 enum class LevelProblem {
-    Missing,             // no file of that name
-    NotRegularFile,      // a directory, a pipe, a device
-    Unreadable,          // the file cannot be opened or read
-    EndsBeforeField,     // the file ends before one of the three numbers
+    Missing,          // no file of that name
+    NotRegularFile,   // a directory, a pipe, a device
+    Unreadable,       // the file cannot be opened or read
+    FileTooLong,      // longer than any level can be
+    EndsBeforeField,  // the file ends before one of the three numbers
     EmptyField,
     FieldTooLong,
     NotANumber,
     BoardSizeBelowOne,
     BoardSizeNotWhole,
     BoardSizeTooLarge,
-    EndsBeforeBoard,     // the file ends right after the third number
-    BoardTooShort,       // the line ends before n x n digits
+    EndsBeforeBoard,  // the file ends right after the third number
+    BoardTooShort,    // the line ends before n x n digits
     NotADigit,
-    StartDoesNotFit,     // outside the range of a 16-bit whole number
+    StartDoesNotFit,  // outside the range of a 16-bit whole number
     StartOutsideBoard,
 };
 
 struct LevelError {
     LevelProblem Problem = LevelProblem::Missing;
-    int Line = 0;    // 1-based; 0 where no place in the file applies
-    int Column = 0;  // 1-based byte column within the line
+    int Line = 0;         // 1-based; 0 where no place in the file applies
+    int Column = 0;       // 1-based byte column within the line
     std::string Message;  // for level authors, without the place
 };
 
@@ -58,9 +66,16 @@ using LevelResult = std::variant<Level, LevelError>;
 // "<directory>/Level<N>.dat": N in plain decimal, nothing else added.
 std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int16_t number);
 
-// Reads no more of the source than the board needs.
-LevelResult ReadLevel(ByteSource& source);
+// The whole text of a level file.
+LevelResult ReadLevel(std::string_view text);
+// Only a regular file is read, and only when it is no longer than
+// MaxLevelFileLength.
 LevelResult ReadLevelFile(const std::filesystem::path& path);
+
+// Puts a level that was read into the state: its board, the player on the
+// start cell, and the heading of the start cell's arrow; a start without an
+// arrow keeps the heading the state holds.
+void PlaceLevel(GameState& state, Level level);
 
 // "line 4, column 7: 'x' is not a digit", or the message alone.
 std::string Describe(const LevelError& error);

@@ -3,7 +3,7 @@
 // executable or the one the player named with --levels.
 #pragma once
 
-#include "game/Desktop.h"
+#include "play/Desktop.h"
 
 namespace vrangsti {
 

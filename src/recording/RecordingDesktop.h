@@ -2,7 +2,7 @@
 // game shows and that it asked to end, for the tests and the benchmarks.
 #pragma once
 
-#include "game/Desktop.h"
+#include "play/Desktop.h"
 
 #include <filesystem>
 #include <string>

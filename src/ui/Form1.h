@@ -2,10 +2,10 @@
 // menus, and the one game it runs.
 #pragma once
 
-#include "game/Desktop.h"
-#include "game/Game.h"
 #include "platform/ScreenScale.h"
 #include "platform/SystemColour.h"
+#include "play/Desktop.h"
+#include "play/Game.h"
 #include "view/BoardView.h"
 #include "view/TileStrip.h"
 

@@ -1,6 +1,5 @@
 #include "Solver.h"
 
-#include "game/Game.h"
 #include "game/Moves.h"
 
 #include <algorithm>

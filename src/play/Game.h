@@ -3,10 +3,9 @@
 #pragma once
 
 #include "Desktop.h"
-#include "GameState.h"
-#include "LevelFile.h"
-#include "Moves.h"
 #include "display/BoardSurface.h"
+#include "game/GameState.h"
+#include "game/Moves.h"  // the key codes that HandleKey takes
 
 #include <cstdint>
 
@@ -14,11 +13,6 @@ namespace vrangsti {
 
 inline constexpr const char* CompletionText = "Gratulerer, du har klart spillet";
 inline constexpr const char* CompletionTitle = "Gratulerer";
-
-// Puts a level that was read into the state: its board, the player on the
-// start cell, and the heading of the start cell's arrow; a start without an
-// arrow keeps the heading the state holds.
-void PlaceLevel(GameState& state, Level level);
 
 class Game {
 public:

@@ -1,24 +1,14 @@
 #include "Game.h"
 
-#include "LevelFile.h"
-#include "Moves.h"
-#include "SetHeading.h"
 #include "display/BoardDisplay.h"
+#include "game/LevelFile.h"
+#include "game/Moves.h"
 
 #include <exception>
 #include <limits>
 #include <optional>
 
 namespace vrangsti {
-
-void PlaceLevel(GameState& state, Level level)
-{
-    state.BoardSize = level.BoardSize;
-    state.Cells = std::move(level.Cells);
-    state.PlayerX = level.StartColumn;
-    state.PlayerY = level.StartRow;
-    SetHeading(state.Heading, state.Cells(state.PlayerX, state.PlayerY));
-}
 
 void Game::NewGame()
 {
