@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QTest>
-#include <QThread>
 
 using namespace vrangsti::testing;
 
@@ -28,15 +27,18 @@ private slots:
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& x = game.Session();
-        QThread::msleep(300);  // let the first paint land
 
+        // The first picture once the board shows in it.
         const QRect inside = x.InsideGeometry(window);
+        QImage screen;
+        QPoint board(-1, -1);
+        QVERIFY2(WaitUntil([&] {
+                     screen = x.Screenshot();
+                     return !screen.isNull() && (board = FindBoard(screen, inside)).x() >= 0;
+                 }),
+                 "no board view in the window");
         const QRect frame = x.FrameGeometry(window);
-        const QImage screen = x.Screenshot();
-        QVERIFY(!screen.isNull());
         QVERIFY2(screen.rect().contains(frame), "the window lies off the screen");
-        const QPoint board = FindBoard(screen, inside);
-        QVERIFY2(board.x() >= 0, "no board view in the window");
         const QRect area(board, QSize(5 * W, 5 * H));
         // The frame and the margin around the board lie inside the window.
         QVERIFY2(inside.contains(area.adjusted(-8, -8, 8, 8)),
@@ -54,31 +56,27 @@ private slots:
         // window's background outside it.
         const QString difference = BoardDifference(screen, area.topLeft(), Cells, 5, QPoint(1, 3));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QCOMPARE(screen.pixel(area.topLeft() + QPoint(21, 2 * H + 33)), Red);
+        const QPoint first = area.topLeft() + QPoint(21, 2 * H + 33);
+        const QPoint second = first + QPoint(W, 0);
+        QCOMPARE(screen.pixel(first), Red);
 
         // Ctrl on the board: one step to the right.
-        x.Run(QStringLiteral("xdotool"),
-              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl")});
-        QThread::msleep(300);
-        const QImage after = x.Screenshot();
-        QCOMPARE(after.pixel(area.topLeft() + QPoint(W + 21, 2 * H + 33)), Red);
-        QVERIFY(after.pixel(area.topLeft() + QPoint(21, 2 * H + 33)) != Red);
+        QVERIFY(game.KeysTo(window, {QStringLiteral("ctrl")}));
+        QVERIFY2(WaitUntil([&] {
+                     const QImage after = x.Screenshot();
+                     return after.pixel(second) == Red && after.pixel(first) != Red;
+                 }),
+                 "the marker does not move on");
 
-        // The next step reaches the goal; there is no level 2.
-        x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl")});
+        // The next step reaches the goal; there is no level 2. Return closes
+        // the message, pressed once it has the keyboard.
+        QVERIFY(game.KeysTo(window, {QStringLiteral("ctrl")}));
         const QString message = x.WaitForWindow(QStringLiteral("Gratulerer"));
         QVERIFY2(!message.isEmpty(), "no completion message");
-        // Return closes the message once it has the keyboard, which under a
-        // loaded machine may take a moment after it shows.
-        bool ended = false;
-        for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-            x.Run(QStringLiteral("xdotool"),
-                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), message});
-            x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-            ended = game.Ended(2000);
-        }
-        QVERIFY(ended);
+        QVERIFY2(game.KeysTo(message, {QStringLiteral("Return")}),
+                 qPrintable(QStringLiteral("the message does not get the keyboard: ") +
+                            x.Report(game.ProcessId())));
+        QVERIFY(game.Ended());
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);
     }
