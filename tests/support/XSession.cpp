@@ -393,10 +393,13 @@ QRect XSession::FrameGeometry(const QString& window) const
 
 QImage XSession::Screenshot() const
 {
-    const QByteArray png =
+    // As a bitmap: the tests look at a picture many times while they wait
+    // for it, and compressing it (PNG) can take a good part of a second
+    // where the window manager has drawn a wallpaper.
+    const QByteArray bitmap =
         Run(QStringLiteral("import"),
-            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, 20000);
-    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("bmp:-")}, 20000);
+    return QImage::fromData(bitmap, "BMP").convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace vrangsti::testing
