@@ -101,10 +101,13 @@ public:
     {
         QString window = StartOnce();
         if (window.isEmpty() && lostWindow_) {
-            // The game asked for its window and the window manager, though
-            // it had framed a window of its own before, left it unmapped: a
-            // race inside the window manager, seen rarely with many sessions
-            // on two cores. Once more from the beginning, in a new session.
+            // The game asked for its window and the window manager left it
+            // unmapped. Openbox does that, on loaded cores, to a window shown
+            // while its own start is not done, which the session's check
+            // (a window of its own, framed) now waits out; should a window
+            // manager lose the main window all the same, that is its race
+            // and not the game's fault: once more from the beginning, in a
+            // new session.
             qWarning("starting again in a new session: %s", qPrintable(error_));
             StopGame();
             session_ = std::make_unique<XSession>(dpi_);

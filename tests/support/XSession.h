@@ -34,8 +34,8 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     // Starts the server and the window manager, and returns once the window
-    // manager has framed a window of its own; false with the reason in
-    // Error() when that failed.
+    // manager has framed a first window (a small message of the session's);
+    // false with the reason in Error() when that failed.
     bool Start();
     QString Error() const { return error_; }
     QString Display() const { return display_; }
