@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 namespace vrangsti::testing {
@@ -21,10 +22,14 @@ inline constexpr std::chrono::milliseconds Patience = 30s;
 // The same in the milliseconds that QTRY_COMPARE_WITH_TIMEOUT takes.
 inline constexpr int PatienceMs = static_cast<int>(Patience.count());
 
-// Between two looks. The test's own events (its processes' output, a
-// window of its own) are handled meanwhile, once the test has an
-// application to handle them.
-inline constexpr std::chrono::milliseconds LookAgain = 50ms;
+// Between two looks: soon at first, then less and less often, since every
+// look starts a program (xdotool, xprop, import) and on two cores shared by
+// several tests those looks slow down what they wait for. The test's own
+// events (its processes' output, a window of its own) are handled
+// meanwhile, once the test has an application to handle them.
+inline constexpr std::chrono::milliseconds FirstLook = 20ms;
+inline constexpr std::chrono::milliseconds LookAgain = 100ms;
+inline constexpr std::chrono::milliseconds LongestPause = 250ms;
 
 inline void Pause(std::chrono::milliseconds time)
 {
@@ -41,11 +46,14 @@ template <typename Condition>
 bool WaitUntil(Condition&& condition, std::chrono::milliseconds limit = Patience)
 {
     const QDeadlineTimer deadline(limit);
+    std::chrono::milliseconds pause = FirstLook;
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        Pause(LookAgain);
+        Pause(std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline.remainingTimeAsDuration())));
+        pause = std::min(pause * 2, LongestPause);
     }
     return true;
 }
