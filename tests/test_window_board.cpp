@@ -28,15 +28,23 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& x = game.Session();
 
-        // The first picture once the board shows in it.
+        // The first picture that shows the board whole: one taken while the
+        // window is still being drawn can show a frame where there is none.
+        // Every arrow cell away from the marker shows its tile exactly; the
+        // goal in the middle is black; the frame is black all round, the
+        // window's background outside it.
         const QRect inside = x.InsideGeometry(window);
         QImage screen;
         QPoint board(-1, -1);
-        QVERIFY2(WaitUntil([&] {
-                     screen = x.Screenshot();
-                     return !screen.isNull() && (board = FindBoard(screen, inside)).x() >= 0;
-                 }),
-                 "no board view in the window");
+        QString difference;
+        WaitUntil([&] {
+            screen = x.Screenshot();
+            board = screen.isNull() ? QPoint(-1, -1) : FindBoard(screen, inside);
+            difference = board.x() < 0 ? QStringLiteral("no board view in the window")
+                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
+            return difference.isEmpty();
+        });
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         const QRect frame = x.FrameGeometry(window);
         QVERIFY2(screen.rect().contains(frame), "the window lies off the screen");
         const QRect area(board, QSize(5 * W, 5 * H));
@@ -51,11 +59,6 @@ private slots:
                                 .arg(inside.y())
                                 .arg(inside.width())
                                 .arg(inside.height())));
-        // Every arrow cell away from the marker shows its tile exactly; the
-        // goal in the middle is black; the frame is black all round, the
-        // window's background outside it.
-        const QString difference = BoardDifference(screen, area.topLeft(), Cells, 5, QPoint(1, 3));
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         const QPoint first = area.topLeft() + QPoint(21, 2 * H + 33);
         const QPoint second = first + QPoint(W, 0);
         QCOMPARE(screen.pixel(first), Red);

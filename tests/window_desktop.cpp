@@ -81,10 +81,17 @@ private slots:
         // The whole board, exact, 8 pixels in.
         const QRect inside = session.InsideGeometry(window);
         QCOMPARE(inside.width(), 234);
+        // Found in a picture that shows it whole: one taken while the
+        // window is still being drawn can show a frame where there is none.
         QPoint board(-1, -1);
-        QVERIFY2(WaitUntil([&] { return (board = FindBoard(session.Screenshot(), inside)).x() >= 0; }),
-                 "no board view in the window");
-        QString difference = WaitForBoard(session, board);
+        QString difference;
+        WaitUntil([&] {
+            const QImage screen = session.Screenshot();
+            board = FindBoard(screen, inside);
+            difference = board.x() < 0 ? QStringLiteral("no board view in the window")
+                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
+            return difference.isEmpty();
+        });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
         // Every request leaves the inside area as it was, and the board on
