@@ -18,39 +18,18 @@ for program in "$game" "$floor"; do
         exit 1
     fi
 done
-for tool in Xvfb openbox xdotool /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "missing $tool: scripts/setup test installs it" >&2; exit 1; }
-done
+command -v /usr/bin/time >/dev/null || { echo "missing /usr/bin/time: scripts/setup test installs it" >&2; exit 1; }
+. "$root/bench/session.sh"
 
 work=$(mktemp -d)
-server=""
-manager=""
 finish() {
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
+    session_stop
     [ -n "${KEEP:-}" ] && cp -r "$work" "$KEEP"
     rm -rf "$work"
 }
-trap finish EXIT INT TERM
-
-# A display number nobody holds.
-number=$(( $$ % 500 + 300 ))
-while [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-export DISPLAY=":$number"
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 200 ] || { echo "Xvfb does not answer on $DISPLAY" >&2; exit 1; }
-    sleep 0.05
-done
-openbox >/dev/null 2>&1 &
-manager=$!
-sleep 1
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+trap finish EXIT
+trap 'exit 1' INT TERM
+session_start 96 1280x1024 || exit 1
 
 now() { date +%s%N; }
 
@@ -63,10 +42,8 @@ run() {
     start=$(now)
     /usr/bin/time -f '%M' -o "$work/rss" "$program" >/dev/null 2>&1 &
     timer=$!
-    window=""
-    while [ -z "$window" ]; do
-        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
-    done
+    # Looked for without a pause: the moment it shows is the figure.
+    window=$(SESSION_LOOK_AGAIN=0 session_wait_window "$title") || exit 1
     stop=$(now)
     pid=$(xdotool getwindowpid "$window")
     kill "$pid"

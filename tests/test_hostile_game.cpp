@@ -117,14 +117,15 @@ void HostileGame::hostileFilesEndTheGame()
 
     const QString message = session_->WaitForWindow(QStringLiteral("Gratulerer"));
     QVERIFY2(!message.isEmpty(), "no completion message");
-    QVERIFY(session_->WaitForNoWindow(QStringLiteral("Vrangsti"), 0));
+    QVERIFY(session_->FindWindow(QStringLiteral("Vrangsti")).isEmpty());
     const std::optional<long> peak = StatusKilobytes(static_cast<pid_t>(game->processId()), "VmHWM");
     QVERIFY(peak.has_value());
     QVERIFY2(*peak < MostMemoryKilobytes, qPrintable(QStringLiteral("%1 KiB at the peak").arg(*peak)));
 
-    session_->Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                              message, QStringLiteral("key"), QStringLiteral("Return")});
-    QVERIFY2(game->waitForFinished(10000), "the game does not end when the message is closed");
+    QVERIFY2(session_->Activate(message) && session_->KeysTo(message, {QStringLiteral("Return")}),
+             "the message does not get the keyboard");
+    QVERIFY2(game->waitForFinished(vrangsti::testing::PatienceMs),
+             "the game does not end when the message is closed");
     QCOMPARE(game->exitStatus(), QProcess::NormalExit);
     QCOMPARE(game->exitCode(), 0);
 }
@@ -150,7 +151,7 @@ void HostileGame::oddButWellFormedFilesOpenTheMainWindow()
     QVERIFY(game->waitForStarted());
 
     QVERIFY2(!session_->WaitForWindow(QStringLiteral("Vrangsti")).isEmpty(), "no main window");
-    QVERIFY(session_->WaitForNoWindow(QStringLiteral("Gratulerer"), 0));
+    QVERIFY(session_->FindWindow(QStringLiteral("Gratulerer")).isEmpty());
     const std::optional<long> peak = StatusKilobytes(static_cast<pid_t>(game->processId()), "VmHWM");
     QVERIFY(peak.has_value() && *peak < MostMemoryKilobytes);
     game->kill();

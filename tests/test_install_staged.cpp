@@ -350,6 +350,9 @@ void InstallStagedTest::installedCommandOpensLevelOne()
     QVERIFY(game.waitForStarted(5000));
     const QString window = session.WaitForWindow(QStringLiteral("Vrangsti"));
     QVERIFY2(!window.isEmpty(), "the main window does not come up");
+    // In its frame, where it stays.
+    QVERIFY2(vrangsti::testing::WaitUntil([&] { return session.Framed(window); }),
+             "the main window is not framed");
     QVERIFY(session.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_CLASS")})
                 .contains("\"Vrangsti\""));
 
@@ -375,7 +378,8 @@ void InstallStagedTest::installedCommandOpensLevelOne()
     QRect red;
     QImage shot;
     // The first frame may still be on its way to the screen.
-    for (int attempt = 0; attempt < 20 && green.isNull(); ++attempt) {
+    vrangsti::testing::WaitUntil([&] {
+        green = red = QRect();
         shot = session.Screenshot().copy(inside);
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {
@@ -387,10 +391,8 @@ void InstallStagedTest::installedCommandOpensLevelOne()
                 }
             }
         }
-        if (green.isNull()) {
-            QTest::qWait(100);
-        }
-    }
+        return !green.isNull();
+    });
     game.kill();
     game.waitForFinished(3000);
     QVERIFY2(!green.isNull(), "no green tile in the window");

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QTest>
-#include <QThread>
 
 using namespace vrangsti::testing;
 
@@ -28,15 +27,26 @@ private slots:
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& x = game.Session();
-        QThread::msleep(300);  // let the first paint land
 
+        // The first picture that shows the board whole: one taken while the
+        // window is still being drawn can show a frame where there is none.
+        // Every arrow cell away from the marker shows its tile exactly; the
+        // goal in the middle is black; the frame is black all round, the
+        // window's background outside it.
         const QRect inside = x.InsideGeometry(window);
+        QImage screen;
+        QPoint board(-1, -1);
+        QString difference;
+        WaitUntil([&] {
+            screen = x.Screenshot();
+            board = screen.isNull() ? QPoint(-1, -1) : FindBoard(screen, inside);
+            difference = board.x() < 0 ? QStringLiteral("no board view in the window")
+                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
+            return difference.isEmpty();
+        });
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         const QRect frame = x.FrameGeometry(window);
-        const QImage screen = x.Screenshot();
-        QVERIFY(!screen.isNull());
         QVERIFY2(screen.rect().contains(frame), "the window lies off the screen");
-        const QPoint board = FindBoard(screen, inside);
-        QVERIFY2(board.x() >= 0, "no board view in the window");
         const QRect area(board, QSize(5 * W, 5 * H));
         // The frame and the margin around the board lie inside the window.
         QVERIFY2(inside.contains(area.adjusted(-8, -8, 8, 8)),
@@ -49,36 +59,27 @@ private slots:
                                 .arg(inside.y())
                                 .arg(inside.width())
                                 .arg(inside.height())));
-        // Every arrow cell away from the marker shows its tile exactly; the
-        // goal in the middle is black; the frame is black all round, the
-        // window's background outside it.
-        const QString difference = BoardDifference(screen, area.topLeft(), Cells, 5, QPoint(1, 3));
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QCOMPARE(screen.pixel(area.topLeft() + QPoint(21, 2 * H + 33)), Red);
+        const QPoint first = area.topLeft() + QPoint(21, 2 * H + 33);
+        const QPoint second = first + QPoint(W, 0);
+        QCOMPARE(screen.pixel(first), Red);
 
         // Ctrl on the board: one step to the right.
-        x.Run(QStringLiteral("xdotool"),
-              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl")});
-        QThread::msleep(300);
-        const QImage after = x.Screenshot();
-        QCOMPARE(after.pixel(area.topLeft() + QPoint(W + 21, 2 * H + 33)), Red);
-        QVERIFY(after.pixel(area.topLeft() + QPoint(21, 2 * H + 33)) != Red);
+        QVERIFY(game.KeysTo(window, {QStringLiteral("ctrl")}));
+        QVERIFY2(WaitUntil([&] {
+                     const QImage after = x.Screenshot();
+                     return after.pixel(second) == Red && after.pixel(first) != Red;
+                 }),
+                 "the marker does not move on");
 
-        // The next step reaches the goal; there is no level 2.
-        x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl")});
+        // The next step reaches the goal; there is no level 2. Return closes
+        // the message, pressed once it has the keyboard.
+        QVERIFY(game.KeysTo(window, {QStringLiteral("ctrl")}));
         const QString message = x.WaitForWindow(QStringLiteral("Gratulerer"));
         QVERIFY2(!message.isEmpty(), "no completion message");
-        // Return closes the message once it has the keyboard, which under a
-        // loaded machine may take a moment after it shows.
-        bool ended = false;
-        for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-            x.Run(QStringLiteral("xdotool"),
-                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), message});
-            x.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-            ended = game.Ended(2000);
-        }
-        QVERIFY(ended);
+        QVERIFY2(game.KeysTo(message, {QStringLiteral("Return")}),
+                 qPrintable(QStringLiteral("the message does not get the keyboard: ") +
+                            x.Report(game.ProcessId())));
+        QVERIFY(game.Ended());
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);
     }

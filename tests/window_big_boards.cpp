@@ -29,12 +29,12 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& session = game.Session();
 
-        QTRY_VERIFY_WITH_TIMEOUT(WholeScreen.contains(session.FrameGeometry(window)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(WholeScreen.contains(session.FrameGeometry(window)), PatienceMs);
         QString problem;
         QTRY_VERIFY2_WITH_TIMEOUT(
             (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 1, 1))
                 .isEmpty(),
-            qPrintable(problem), 5000);
+            qPrintable(problem), PatienceMs);
 
         // Far enough to leave the first screenful of a large board.
         QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
@@ -46,7 +46,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(
             (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at))
                 .isEmpty(),
-            qPrintable(problem), 10000);
+            qPrintable(problem), PatienceMs);
         QVERIFY(WholeScreen.contains(session.FrameGeometry(window)));
     }
 };

@@ -45,7 +45,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT((problem = CheckPlayerCell(game.Session().Screenshot(),
                                                              Sight(game.Session(), window), level, n, 1, 1))
                                       .isEmpty(),
-                                  qPrintable(problem), 5000);
+                                  qPrintable(problem), PatienceMs);
         const std::optional<long> peak = StatusKilobytes(static_cast<pid_t>(game.ProcessId()), "VmHWM");
         QVERIFY(peak.has_value());
         const long pictureKilobytes = static_cast<long>(TileW) * n * TileH * n * 4 / 1024;
@@ -98,7 +98,7 @@ private slots:
         QString message;
         QTRY_VERIFY_WITH_TIMEOUT(!(window = session.FindWindow(QStringLiteral("Vrangsti"))).isEmpty() ||
                                      !(message = session.FindWindow(QStringLiteral("Gratulerer"))).isEmpty(),
-                                 10000);
+                                 PatienceMs);
         if (!message.isEmpty()) {
             QVERIFY(session.FindWindow(QStringLiteral("Vrangsti")).isEmpty());
             qInfo("%d x %d in %d MiB: the completion message", n, n, megabytes);
@@ -107,14 +107,16 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(
                 (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 1, 1))
                     .isEmpty(),
-                qPrintable(problem), 5000);
+                qPrintable(problem), PatienceMs);
+            QVERIFY(WaitUntil([&] { return session.Framed(window); }));
+            QVERIFY2(session.Activate(window), "the main window does not get the keyboard");
             session.Run(QStringLiteral("xdotool"),
                         {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"),
                          QStringLiteral("ctrl"), QStringLiteral("ctrl"), QStringLiteral("ctrl")});
             QTRY_VERIFY2_WITH_TIMEOUT(
                 (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 4, 4))
                     .isEmpty(),
-                qPrintable(problem), 5000);
+                qPrintable(problem), PatienceMs);
             qInfo("%d x %d in %d MiB: plays", n, n, megabytes);
         }
         game.kill();

@@ -50,16 +50,15 @@ const QList<QStringList>& Requests(const QString& window)
 QString WaitForBoard(const XSession& session, QPoint origin)
 {
     QString difference;
-    QDeadlineTimer deadline(5000);
-    do {
-        difference = BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3));
-        if (difference.isEmpty()) {
-            break;
-        }
-        QTest::qWait(100);
-    } while (!deadline.hasExpired());
+    WaitUntil([&] {
+        return (difference = BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3))).isEmpty();
+    });
     return difference;
 }
+
+// How long a window must keep its place and size, after a request, to be
+// taken as the desktop's last answer.
+constexpr std::chrono::milliseconds Answered = 1500ms;
 
 }  // namespace
 
@@ -82,42 +81,65 @@ private slots:
         // The whole board, exact, 8 pixels in.
         const QRect inside = session.InsideGeometry(window);
         QCOMPARE(inside.width(), 234);
+        // Found in a picture that shows it whole: one taken while the
+        // window is still being drawn can show a frame where there is none.
         QPoint board(-1, -1);
-        QTRY_VERIFY2_WITH_TIMEOUT((board = FindBoard(session.Screenshot(), inside)).x() >= 0,
-                                  "no board view in the window", 5000);
-        QString difference = WaitForBoard(session, board);
+        QString difference;
+        WaitUntil([&] {
+            const QImage screen = session.Screenshot();
+            board = FindBoard(screen, inside);
+            difference = board.x() < 0 ? QStringLiteral("no board view in the window")
+                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
+            return difference.isEmpty();
+        });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
-        // Every request leaves the inside area where and as it was, and the
-        // board on the same pixels. Back from fullscreen, fluxbox may leave
-        // the window one border width up and left: the size and the board
-        // within the window stay.
+        // Every request leaves the inside area as it was, and the board on
+        // the same pixels of it; where it was, too, but back from
+        // fullscreen, where some window managers (fluxbox, xfwm4) give the
+        // window back a border's width or so off its old place: that place
+        // is the desktop's to choose. The window manager's answer may pass
+        // through other sizes first, which the game undoes.
         for (const QStringList& request : Requests(window)) {
             const QString what = request.join(QLatin1Char(' '));
             const bool fullscreen = what.contains(QStringLiteral("fullscreen"));
             session.Run(request.first(), request.mid(1));
-            QTest::qWait(700);
-            if (fullscreen) {
-                QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).size(), inside.size(), 3000);
-            } else {
-                QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window), inside, 3000);
-            }
-            const QPoint shift = session.InsideGeometry(window).topLeft() - inside.topLeft();
-            difference = WaitForBoard(session, board + shift);
+            QRect now;
+            const bool settled = Settles(
+                [&] {
+                    const QRect was = now;
+                    now = session.InsideGeometry(window);
+                    return now == was && (fullscreen ? now.size() == inside.size() : now == inside);
+                },
+                Answered);
+            QVERIFY2(settled, qPrintable(what + QStringLiteral(": the window at %1,%2 %3x%4")
+                                                    .arg(now.x())
+                                                    .arg(now.y())
+                                                    .arg(now.width())
+                                                    .arg(now.height())));
+            difference = WaitForBoard(session, board + now.topLeft() - inside.topLeft());
             QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
         }
 
         // The rules window's frame beside the main window's, 265 twips (17
         // or 18 pixels) below its top, and held to its size the same way.
-        game.Menu(window, 48, 1);
+        QVERIFY(game.Menu(window, 48, 1));
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
         QVERIFY2(ListedAsNormal(session, rules), qPrintable(Property(session, rules, "_NET_WM_WINDOW_TYPE")));
-        const QRect main = session.FrameGeometry(window);
-        QTRY_COMPARE_WITH_TIMEOUT(session.FrameGeometry(rules).left(), main.left() + main.width(), 3000);
-        QTest::qWait(500);  // and stays there
-        QCOMPARE(session.FrameGeometry(rules).left(), main.left() + main.width());
-        const int drop = session.FrameGeometry(rules).top() - main.top();
+        QRect main;
+        QRect beside;
+        const auto placed = [&] {
+            main = session.FrameGeometry(window);
+            beside = session.FrameGeometry(rules);
+            return beside.left() == main.left() + main.width();
+        };
+        QVERIFY2(WaitUntil(placed) && HoldsFor(placed, 500ms),
+                 qPrintable(QStringLiteral("main %1 wide at %2, rules at %3")
+                                .arg(main.width())
+                                .arg(main.left())
+                                .arg(beside.left())));
+        const int drop = beside.top() - main.top();
         QVERIFY2(drop == 17 || drop == 18, qPrintable(QString::number(drop)));
         const QRect rulesInside = session.InsideGeometry(rules);
         QCOMPARE(rulesInside.size(), QSize(325, 185));
@@ -125,11 +147,11 @@ private slots:
         // fullscreen one border width or more off its place.
         for (const QStringList& request : Requests(rules).mid(0, 2)) {
             session.Run(request.first(), request.mid(1));
-            QTest::qWait(700);
-            QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(rules), rulesInside, 3000);
+            QVERIFY2(Settles([&] { return session.InsideGeometry(rules) == rulesInside; }, Answered),
+                     qPrintable(request.join(QLatin1Char(' '))));
         }
 
-        game.Menu(window, 12, 3);  // "Fil", "Avslutt"
+        QVERIFY(game.Menu(window, 12, 3));  // "Fil", "Avslutt"
         QVERIFY(game.Ended());
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);

@@ -4,28 +4,29 @@
 #pragma once
 
 #include "support/LevelFolder.h"
+#include "support/Waiting.h"
 #include "support/XSession.h"
 
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 
 #include <filesystem>
+#include <memory>
 
 namespace vrangsti::testing {
 
 // Starts a copy of the game in `folder` in a session's environment: the
 // game reads its levels beside its real executable. Its output and input
-// are the test's own.
-inline void StartGameCopy(QProcess& game, const QProcessEnvironment& session, const LevelFolder& folder)
+// are the test's own unless `channels` says otherwise.
+inline void StartGameCopy(QProcess& game, const QProcessEnvironment& session, const LevelFolder& folder,
+                          QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
 {
     const std::filesystem::path program = folder.Path() / "vrangsti";
     std::filesystem::copy_file(qEnvironmentVariable("VRANGSTI_GAME").toStdString(), program,
                                std::filesystem::copy_options::overwrite_existing);
     game.setProcessEnvironment(session);
-    game.setProcessChannelMode(QProcess::ForwardedChannels);
+    game.setProcessChannelMode(channels);
     game.setInputChannelMode(QProcess::ForwardedInputChannel);
     game.start(QString::fromStdString(program.string()), {});
 }
@@ -89,46 +90,29 @@ inline QString BoardDifference(const QImage& screen, QPoint origin, const char* 
 
 class GameRun {
 public:
-    explicit GameRun(int dpi = 96) : session_(dpi) {}
-    ~GameRun()
-    {
-        if (game_.state() != QProcess::NotRunning) {
-            game_.kill();
-            game_.waitForFinished(3000);
-        }
-    }
+    explicit GameRun(int dpi = 96) : dpi_(dpi), session_(std::make_unique<XSession>(dpi)) {}
+    ~GameRun() { StopGame(); }
 
-    // Starts the session and the game copy; the main window's X id or
-    // empty, with the reason in Error().
+    // Starts the session and the game copy, and returns once the window
+    // manager has framed the main window and given it the keyboard: keys and
+    // clicks that come sooner can go elsewhere. The main window's X id, or
+    // empty with the reason in Error() and what the session saw in the log.
     QString Start()
     {
-        if (!session_.Start()) {
-            error_ = session_.Error();
-            return {};
+        QString window = StartOnce();
+        if (window.isEmpty() && lostWindow_) {
+            // The game asked for its window and the window manager left it
+            // unmapped. Openbox does that, on loaded cores, to a window shown
+            // while its own start is not done, which the session's check
+            // (a window of its own, framed) now waits out; should a window
+            // manager lose the main window all the same, that is its race
+            // and not the game's fault: once more from the beginning, in a
+            // new session.
+            qWarning("starting again in a new session: %s", qPrintable(error_));
+            StopGame();
+            session_ = std::make_unique<XSession>(dpi_);
+            window = StartOnce();
         }
-        StartGameCopy(game_, session_.Environment(), folder_);
-        if (!game_.waitForStarted(5000)) {
-            error_ = QStringLiteral("the game does not start");
-            return {};
-        }
-        const QString window = session_.WaitForWindow(QStringLiteral("Vrangsti"));
-        if (window.isEmpty()) {
-            error_ = QStringLiteral("no main window");
-            return {};
-        }
-        // Framed, focused and drawn before the first click or key: on a
-        // loaded machine a click that comes sooner is lost.
-        QDeadlineTimer deadline(5000);
-        while (!session_
-                    .Run(QStringLiteral("xprop"),
-                         {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")})
-                    .contains('=') &&
-               !deadline.hasExpired()) {
-            QThread::msleep(50);
-        }
-        session_.Run(QStringLiteral("xdotool"),
-                     {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        QThread::msleep(300);
         return window;
     }
 
@@ -136,66 +120,135 @@ public:
     // message, rules window or open menu.
     int VisibleWindows() const
     {
-        const QByteArray found = session_.Run(QStringLiteral("xdotool"),
-                                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"), QString::number(game_.processId())});
+        const QByteArray found = session_->Run(QStringLiteral("xdotool"),
+                                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--pid"), QString::number(game_.processId())});
         const QByteArray windows = found.trimmed();
         return windows.isEmpty() ? 0 : static_cast<int>(windows.count('\n')) + 1;
     }
 
+    // Presses the keys, in order, into the window that has the keyboard.
     void Keys(const QStringList& keys) const
     {
-        for (const QString& key : keys) {
-            session_.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
-            QThread::msleep(60);
-        }
+        session_->Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys, 30000);
+    }
+    // Presses the keys once `window` has the keyboard; false when it does
+    // not get it, as a message that should have taken it.
+    bool KeysTo(const QString& window, const QStringList& keys) const
+    {
+        return session_->KeysTo(window, keys);
     }
     // A click at a point of a window's inside area.
     void Click(const QString& window, int x, int y) const
     {
-        session_.Run(QStringLiteral("xdotool"),
-                     {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-                      QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(150);
+        session_->Run(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                       QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     }
     // Opens a menu of the main window at 96 dots per inch by a click on its
     // title, "Fil" at 12 or "Hjelp" at 48 pixels from the left, and takes its
-    // item number `item` (from 1, separators not counted) with the keys.
-    void Menu(const QString& window, int titleX, int item) const
+    // item number `item` (from 1, separators not counted) with the keys;
+    // false when the menu does not open.
+    bool Menu(const QString& window, int titleX, int item) const
     {
-        // The keys only once the menu is open: on a loaded machine a popup
+        // The keys only once the menu is shown: on a loaded machine a popup
         // can take its time, and keys sent sooner go to the board.
         const int before = VisibleWindows();
-        QDeadlineTimer deadline(10000);
-        do {
-            Click(window, titleX, 9);
-            QDeadlineTimer opened(2000);
-            while (VisibleWindows() <= before && !opened.hasExpired()) {
-                QThread::msleep(50);
-            }
-        } while (VisibleWindows() <= before && !deadline.hasExpired());
+        Click(window, titleX, 9);
+        if (!WaitUntil([&] { return VisibleWindows() > before; })) {
+            qWarning("the menu at %d does not open: %s", titleX, qPrintable(session_->Report(ProcessId())));
+            return false;
+        }
         QStringList keys;
         for (int i = 0; i < item; ++i) {
             keys << QStringLiteral("Down");
         }
         keys << QStringLiteral("Return");
         Keys(keys);
+        return true;
     }
 
-    bool Ended(int timeoutMs = 5000) { return game_.waitForFinished(timeoutMs); }
+    bool Ended(std::chrono::milliseconds limit = Patience)
+    {
+        return game_.waitForFinished(static_cast<int>(limit.count()));
+    }
+    bool Running() const { return game_.state() == QProcess::Running; }
+    // That the game runs on for all of `duration`.
+    bool RunsFor(std::chrono::milliseconds duration)
+    {
+        return HoldsFor([this] { return Running(); }, duration);
+    }
     int ExitCode() const { return game_.exitCode(); }
     qint64 ProcessId() const { return game_.processId(); }
     QProcess::ExitStatus ExitStatus() const { return game_.exitStatus(); }
 
-    const XSession& Session() const { return session_; }
+    const XSession& Session() const { return *session_; }
     const LevelFolder& Folder() const { return folder_; }
     QString Error() const { return error_; }
 
 private:
-    XSession session_;
+    QString StartOnce()
+    {
+        lostWindow_ = false;
+        if (!session_->Start()) {
+            error_ = session_->Error();
+            return {};
+        }
+        StartGameCopy(game_, session_->Environment(), folder_);
+        if (!game_.waitForStarted(30000)) {
+            error_ = QStringLiteral("the game does not start: ") + game_.errorString();
+            return {};
+        }
+        QString window;
+        WaitUntil([&] {
+            return game_.state() != QProcess::Running ||
+                   !(window = session_->FindWindow(QStringLiteral("Vrangsti"))).isEmpty();
+        });
+        if (window.isEmpty()) {
+            const bool running = game_.state() == QProcess::Running;
+            const QString report = running ? session_->Report(ProcessId()) : QString();
+            error_ = running ? QStringLiteral("no main window: ") + report
+                             : QStringLiteral("the game ended before it showed its window, exit code %1")
+                                   .arg(game_.exitCode());
+            qWarning("%s", qPrintable(error_));
+            // The window is there, named, and not shown.
+            lostWindow_ = running && !session_
+                                          ->Run(QStringLiteral("xdotool"),
+                                                {QStringLiteral("search"), QStringLiteral("--pid"),
+                                                 QString::number(ProcessId()), QStringLiteral("--name"),
+                                                 QStringLiteral("^Vrangsti$")})
+                                          .trimmed()
+                                          .isEmpty();
+            return {};
+        }
+        if (!WaitUntil([&] { return session_->Framed(window); })) {
+            error_ = QStringLiteral("the main window is not framed: ") + session_->Report(ProcessId());
+            qWarning("%s", qPrintable(error_));
+            return {};
+        }
+        if (!session_->Activate(window)) {
+            error_ =
+                QStringLiteral("the main window does not get the keyboard: ") + session_->Report(ProcessId());
+            qWarning("%s", qPrintable(error_));
+            return {};
+        }
+        return window;
+    }
+
+    void StopGame()
+    {
+        if (game_.state() != QProcess::NotRunning) {
+            game_.kill();
+            game_.waitForFinished(3000);
+        }
+    }
+
+    int dpi_;
+    std::unique_ptr<XSession> session_;
     LevelFolder folder_;
     QProcess game_;
     QString error_;
+    bool lostWindow_ = false;
 };
 
 }  // namespace vrangsti::testing

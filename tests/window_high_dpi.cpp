@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using vrangsti::testing::GameRun;
+using namespace vrangsti::testing;
 
 namespace {
 
@@ -49,18 +49,22 @@ private slots:
         game.Folder().Write(1, BlankLevel);
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
-        QTest::qWait(400);  // the first paint
         const QRect inside = game.Session().InsideGeometry(window);
-        const QImage screen = game.Session().Screenshot();
-        QVERIFY(!screen.isNull());
 
-        // The first tile row: the top row of near-black within the window.
+        // The first tile row: the top row of near-black within the window,
+        // once the board is drawn.
+        QImage screen;
         int top = -1;
-        for (int y = inside.top(); y <= inside.bottom() && top < 0; ++y) {
-            if (screen.pixel(inside.left() + 20, y) == Frame) {
-                top = y;
-            }
-        }
+        QVERIFY2(WaitUntil([&] {
+                     screen = game.Session().Screenshot();
+                     for (int y = inside.top(); !screen.isNull() && y <= inside.bottom() && top < 0; ++y) {
+                         if (screen.pixel(inside.left() + 20, y) == Frame) {
+                             top = y;
+                         }
+                     }
+                     return top >= 0;
+                 }),
+                 "no tiles in the window");
         QVERIFY(top > inside.top());
         // The view's own black frame one pixel outside the tiles, the tiles
         // 120 twips = 10 pixels in from the inside area's left edge.
@@ -106,15 +110,24 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const auto& session = game.Session();
         // "Hjelp": the second menu title, found right of "Fil" at this scale.
-        game.Menu(window, 48 * dpi / 96, 1);
+        QVERIFY(game.Menu(window, 48 * dpi / 96, 1));
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
-        const QRect main = session.FrameGeometry(window);
-        QTRY_COMPARE_WITH_TIMEOUT(session.FrameGeometry(rules).left(), main.left() + main.width(), 3000);
-        QTest::qWait(500);  // and stays there
-        QCOMPARE(session.FrameGeometry(rules).left(), main.left() + main.width());
+        // There, and staying there.
+        QRect main;
+        QRect beside;
+        const auto placed = [&] {
+            main = session.FrameGeometry(window);
+            beside = session.FrameGeometry(rules);
+            return beside.left() == main.left() + main.width();
+        };
+        QVERIFY2(WaitUntil(placed) && HoldsFor(placed, 500ms),
+                 qPrintable(QStringLiteral("main %1 wide at %2, rules at %3")
+                                .arg(main.width())
+                                .arg(main.left())
+                                .arg(beside.left())));
         const double drop = 265.0 * dpi / 1440.0;
-        const int top = session.FrameGeometry(rules).top() - main.top();
+        const int top = beside.top() - main.top();
         QVERIFY2(std::abs(top - drop) < 1.0, qPrintable(QString::number(top)));
     }
 };

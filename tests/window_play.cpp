@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-using vrangsti::testing::GameRun;
+using namespace vrangsti::testing;
 
 namespace {
 
@@ -46,16 +46,17 @@ private slots:
         QCOMPARE(session.InsideGeometry(window).width(), 105);
 
         // Alt and F10 on their own leave the keys with the board.
-        game.Keys({QStringLiteral("alt"), QStringLiteral("ctrl")});
-        QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).width(), 148, 5000);
+        QVERIFY(game.KeysTo(window, {QStringLiteral("alt"), QStringLiteral("ctrl")}));
+        QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).width(), 148, PatienceMs);
         QCOMPARE(session.FrameGeometry(window).topLeft(), first.topLeft());
 
-        game.Keys({QStringLiteral("F10"), QStringLiteral("ctrl"), QStringLiteral("KP_Enter"),
-                   QStringLiteral("ctrl"), QStringLiteral("ctrl")});
+        QVERIFY(
+            game.KeysTo(window, {QStringLiteral("F10"), QStringLiteral("ctrl"), QStringLiteral("KP_Enter"),
+                                 QStringLiteral("ctrl"), QStringLiteral("ctrl")}));
         const QString message = session.WaitForWindow(QStringLiteral("Gratulerer"));
         QVERIFY(!message.isEmpty());
-        QVERIFY(game.Ended(300) == false);  // the message waits for the player
-        game.Keys({QStringLiteral("Return")});
+        QVERIFY(game.RunsFor(500ms));  // the message waits for the player
+        QVERIFY2(game.KeysTo(message, {QStringLiteral("Return")}), "the message does not get the keyboard");
         QVERIFY(game.Ended());
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);
@@ -67,8 +68,8 @@ private slots:
         game.Folder().Write(1, TurnLevel);
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
-        game.Keys({QStringLiteral("ctrl")});
-        game.Menu(window, 12, 3);  // "Fil", "Avslutt"
+        QVERIFY(game.KeysTo(window, {QStringLiteral("ctrl")}));
+        QVERIFY(game.Menu(window, 12, 3));  // "Fil", "Avslutt"
         QVERIFY(game.Ended());
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);

@@ -3,7 +3,7 @@
 // with the program when the main window is closed.
 #include "window_game.h"
 
-using vrangsti::testing::GameRun;
+using namespace vrangsti::testing;
 
 namespace {
 
@@ -23,26 +23,29 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const auto& session = game.Session();
 
-        game.Menu(window, 48, 1);  // "Hjelp", "Hvordan spiller jeg dette spillet?"
+        QVERIFY(game.Menu(window, 48, 1));  // "Hjelp", "Hvordan spiller jeg dette spillet?"
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
         // Frame beside frame: L + W, and T + 265 twips, 17 2/3 pixels.
         const QRect main = session.FrameGeometry(window);
         QTRY_COMPARE_WITH_TIMEOUT(session.FrameGeometry(rules).topLeft(),
-                                  QPoint(main.x() + main.width(), main.y() + 18), 3000);
+                                  QPoint(main.x() + main.width(), main.y() + 18), PatienceMs);
         QCOMPARE(session.InsideGeometry(rules).size(), QSize(325, 185));
 
-        // Its keys are not the game's: Ctrl would reach the goal and end it.
-        game.Keys({QStringLiteral("ctrl")});
-        QVERIFY(!game.Ended(500));
-        QVERIFY(session.WaitForWindow(QStringLiteral("Gratulerer"), 200).isEmpty());
-        game.Keys({QStringLiteral("Return")});  // presses "Ok"
+        // It takes the keyboard, and its keys are not the game's: Ctrl would
+        // reach the goal and end it.
+        QVERIFY2(game.KeysTo(rules, {QStringLiteral("ctrl")}), "the rules window does not get the keyboard");
+        QVERIFY(HoldsFor(
+            [&] { return game.Running() && session.FindWindow(QStringLiteral("Gratulerer")).isEmpty(); },
+            700ms));
+        QVERIFY(game.KeysTo(rules, {QStringLiteral("Return")}));  // presses "Ok"
         QVERIFY(session.WaitForNoWindow(QStringLiteral("Regler")));
 
         game.Click(window, 20, 40);  // back on the board
-        game.Keys({QStringLiteral("ctrl")});
-        QVERIFY(!session.WaitForWindow(QStringLiteral("Gratulerer")).isEmpty());
-        game.Keys({QStringLiteral("Return")});
+        QVERIFY2(game.KeysTo(window, {QStringLiteral("ctrl")}), "the board does not get the keyboard back");
+        const QString message = session.WaitForWindow(QStringLiteral("Gratulerer"));
+        QVERIFY(!message.isEmpty());
+        QVERIFY(game.KeysTo(message, {QStringLiteral("Return")}));
         QVERIFY(game.Ended());
         QCOMPARE(game.ExitCode(), 0);
     }
@@ -54,7 +57,7 @@ private slots:
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const auto& session = game.Session();
-        game.Menu(window, 48, 1);
+        QVERIFY(game.Menu(window, 48, 1));
         QVERIFY(!session.WaitForWindow(QStringLiteral("Regler")).isEmpty());
 
         // The close button at the right end of the main window's title bar.
@@ -65,7 +68,7 @@ private slots:
         QVERIFY(game.Ended());
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);
-        QVERIFY(session.WaitForNoWindow(QStringLiteral("Regler"), 1000));
+        QVERIFY(session.WaitForNoWindow(QStringLiteral("Regler")));
     }
 };
 

@@ -63,15 +63,29 @@ private slots:
         if (!chosen.isEmpty()) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), chosen);
         }
+        // The game's side of its talk with the compositor, on its error
+        // output: what it asks for and when.
+        environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
         LevelFolder folder;
         folder.Write(1, TurnLevel);
         QProcess game;
-        StartGameCopy(game, environment, folder);
-        QVERIFY(game.waitForStarted(5000));
+        StartGameCopy(game, environment, folder, QProcess::ForwardedOutputChannel);
+        QVERIFY(game.waitForStarted(30000));
         if (x11Client) {
-            QTRY_VERIFY_WITH_TIMEOUT(HasXWindow(environment, QStringLiteral("Vrangsti")), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(HasXWindow(environment, QStringLiteral("Vrangsti")), PatienceMs);
         } else {
-            QTest::qWait(2000);
+            // Shown as a Wayland window: its title given, then a picture
+            // handed to the compositor for it.
+            QByteArray talk;
+            const auto shown = [&] {
+                talk += game.readAllStandardError();
+                const qsizetype titled = talk.indexOf(".set_title(\"Vrangsti\")");
+                const qsizetype picture = talk.indexOf(".attach(wl_buffer@", titled);
+                return game.state() != QProcess::Running ||
+                       (titled >= 0 && picture >= 0 && talk.indexOf(".commit()", picture) >= 0);
+            };
+            QVERIFY2(WaitUntil(shown) && game.state() == QProcess::Running,
+                     "the game shows no window on the compositor");
             if (xwayland) {
                 QVERIFY(!HasXWindow(environment, QStringLiteral("Vrangsti")));
             }
@@ -117,11 +131,19 @@ private slots:
             } else {
                 handle->setWindowState(static_cast<Qt::WindowState>(static_cast<int>(state)));
             }
-            // The compositor's answers, and the window's back to its state.
-            QTest::qWait(600);
+            // The compositor answers in its own time, maybe through other
+            // states, and the game undoes them: at the end the window is
+            // back in its state, and stays so.
+            const auto back = [&] {
+                return game.desktop.Ends() == 0 && window.isVisible() && handle->isExposed() &&
+                       (handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen |
+                                                  Qt::WindowMinimized)) == Qt::WindowStates() &&
+                       window.size() == size;
+            };
+            Settles(back, 1s);
             QCOMPARE(game.desktop.Ends(), 0);
-            QTRY_VERIFY(window.isVisible());
-            QTRY_VERIFY(handle->isExposed());
+            QVERIFY(window.isVisible());
+            QVERIFY(handle->isExposed());
             QCOMPARE(
                 handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized),
                 Qt::WindowStates());

@@ -1,11 +1,10 @@
 #include "WestonSession.h"
 
 #include "TestProcesses.h"
+#include "Waiting.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace vrangsti::testing {
 
@@ -57,25 +56,25 @@ bool WestonSession::Start()
     // which X display it listens on.
     const QString socket = runtime_.filePath(WaylandDisplay());
     const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && compositor_->state() == QProcess::Running) {
-        if (QFile::exists(socket)) {
-            if (!xwayland_) {
-                return true;
-            }
-            QFile file(log);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QRegularExpressionMatch match = listening.match(QString::fromUtf8(file.readAll()));
-                if (match.hasMatch()) {
-                    xDisplay_ = match.captured(1);
-                    return true;
-                }
-            }
+    const bool ready = WaitUntil([&] {
+        if (compositor_->state() != QProcess::Running || !QFile::exists(socket)) {
+            return compositor_->state() != QProcess::Running;
         }
-        QThread::msleep(50);
+        if (!xwayland_) {
+            return true;
+        }
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QRegularExpressionMatch match = listening.match(QString::fromUtf8(file.readAll()));
+            xDisplay_ = match.captured(1);
+        }
+        return !xDisplay_.isEmpty();
+    });
+    if (!ready || compositor_->state() != QProcess::Running) {
+        error_ = QStringLiteral("weston does not come up");
+        return false;
     }
-    error_ = QStringLiteral("weston does not come up");
-    return false;
+    return true;
 }
 
 }  // namespace vrangsti::testing

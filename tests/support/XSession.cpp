@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <sys/stat.h>
 
@@ -13,14 +12,38 @@ namespace vrangsti::testing {
 
 namespace {
 
-// How each window manager is started on its own display. Those that talk to
-// a session bus get a private one, which ends with them.
-QStringList WindowManagerCommand(const QString& name)
+// Fluxbox's settings in `folder`: with the player's own it sets a
+// wallpaper, and where no program for that is installed it says so in a
+// message window, at a moment of its choosing, that takes the keyboard from
+// the game. Empty when they cannot be written.
+QString FluxboxSettings(const QTemporaryDir& folder)
+{
+    QFile init(folder.filePath(QStringLiteral("init")));
+    QFile overlay(folder.filePath(QStringLiteral("overlay")));
+    if (!folder.isValid() || !init.open(QIODevice::WriteOnly) || !overlay.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    init.write("session.styleOverlay: " + overlay.fileName().toLocal8Bit() + '\n');
+    overlay.write("background: none\n");
+    return init.fileName();
+}
+
+// How each window manager is started on its own display, empty when it
+// cannot be. Those that talk to a session bus get a private one, which ends
+// with them.
+QStringList WindowManagerCommand(const QString& name, const QTemporaryDir& settings)
 {
     if (name == QLatin1String("openbox")) {
         return {QStringLiteral("openbox"), QStringLiteral("--sm-disable")};
     }
-    if (name == QLatin1String("fluxbox") || name == QLatin1String("icewm")) {
+    if (name == QLatin1String("fluxbox")) {
+        const QString init = FluxboxSettings(settings);
+        if (init.isEmpty()) {
+            return {};
+        }
+        return {name, QStringLiteral("-rc"), init};
+    }
+    if (name == QLatin1String("icewm")) {
         return {name};
     }
     const QStringList bus{QStringLiteral("dbus-run-session"), QStringLiteral("--")};
@@ -68,7 +91,7 @@ QProcessEnvironment XSession::Environment() const
 
 bool XSession::Start()
 {
-    if (WindowManagerCommand(windowManagerName_).isEmpty()) {
+    if (!WindowManagers().contains(windowManagerName_)) {
         error_ = QStringLiteral("no such window manager: ") + windowManagerName_;
         return false;
     }
@@ -104,7 +127,7 @@ bool XSession::StartServer()
         error_ = QStringLiteral("Xvfb does not start: ") + server_->errorString();
         return false;
     }
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(Patience);
     QByteArray number;
     while (!number.endsWith('\n') && server_->state() == QProcess::Running && !deadline.hasExpired()) {
         server_->waitForReadyRead(100);
@@ -120,14 +143,14 @@ bool XSession::StartServer()
     }
     display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     // Wait until the server answers, not only until it listens.
-    while (Run(QStringLiteral("xdpyinfo"), {}).isEmpty()) {
-        if (deadline.hasExpired() || server_->state() != QProcess::Running) {
-            error_ = QStringLiteral("Xvfb on %1 does not answer").arg(display_);
-            server_->kill();
-            server_->waitForFinished(3000);
-            return false;
-        }
-        QThread::msleep(50);
+    const bool answers = WaitUntil([this] {
+        return server_->state() != QProcess::Running || !Run(QStringLiteral("xdpyinfo"), {}).isEmpty();
+    });
+    if (!answers || server_->state() != QProcess::Running) {
+        error_ = QStringLiteral("Xvfb on %1 does not answer").arg(display_);
+        server_->kill();
+        server_->waitForFinished(3000);
+        return false;
     }
     Run(QStringLiteral("xprop"),
         {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("RESOURCE_MANAGER"),
@@ -138,7 +161,11 @@ bool XSession::StartServer()
 
 bool XSession::StartWindowManager()
 {
-    const QStringList command = WindowManagerCommand(windowManagerName_);
+    const QStringList command = WindowManagerCommand(windowManagerName_, settings_);
+    if (command.isEmpty()) {
+        error_ = QStringLiteral("no settings for ") + windowManagerName_;
+        return false;
+    }
     windowManager_ = std::make_unique<QProcess>();
     windowManager_->setProcessEnvironment(Environment());
     windowManager_->setStandardOutputFile(QProcess::nullDevice());
@@ -148,18 +175,77 @@ bool XSession::StartWindowManager()
         error_ = windowManagerName_ + QStringLiteral(" does not start");
         return false;
     }
-    // The window manager is ready once it has claimed the screen.
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && windowManager_->state() == QProcess::Running) {
-        const QByteArray check = Run(QStringLiteral("xprop"),
-                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (check.contains("window id")) {
+    // The window manager has claimed the screen once it names the window
+    // that shows it is there.
+    const bool claimed = WaitUntil([this] {
+        return windowManager_->state() != QProcess::Running ||
+               Run(QStringLiteral("xprop"),
+                   {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                   .contains("window id");
+    });
+    if (!claimed || windowManager_->state() != QProcess::Running) {
+        error_ = windowManager_->state() == QProcess::Running
+                     ? windowManagerName_ + QStringLiteral(" does not take the screen")
+                     : windowManagerName_ + QStringLiteral(" ended as it started");
+        return false;
+    }
+    return WindowManagerFramesAWindow();
+}
+
+bool XSession::WindowManagerFramesAWindow()
+{
+    // Some window managers (openbox among them) name that window before
+    // their own start is done, and a window shown meanwhile can be left
+    // unmapped for good: on two loaded cores the game's main window, now and
+    // then. The session is ready once the window manager has framed a window
+    // of a program that knows nothing of it, and that window has gone again.
+    // That window is asked to be shown again while it is not, so that a
+    // request the window manager lost is made once more when it listens.
+    const QString title = QStringLiteral("vrangsti-session-check");
+    const QString exactly = QLatin1Char('^') + title + QLatin1Char('$');
+    QProcess probe;
+    probe.setProcessEnvironment(Environment());
+    probe.setStandardOutputFile(QProcess::nullDevice());
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    probe.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-title"), title, QStringLiteral("-timeout"), QStringLiteral("120"), title});
+    if (!probe.waitForStarted(5000)) {
+        error_ = QStringLiteral("xmessage does not start: ") + probe.errorString();
+        return false;
+    }
+    QDeadlineTimer again(1s);
+    int requests = 0;
+    const bool framed = WaitUntil([&] {
+        const QString window = FindWindow(title);
+        if (!window.isEmpty() && Framed(window)) {
             return true;
         }
-        QThread::msleep(50);
+        if (window.isEmpty() && again.hasExpired()) {
+            const QByteArray unmapped =
+                Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), exactly});
+            for (const QByteArray& id : unmapped.trimmed().split('\n')) {
+                if (!id.isEmpty()) {
+                    Run(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QString::fromLatin1(id)});
+                    ++requests;
+                }
+            }
+            again = QDeadlineTimer(1s);
+        }
+        return false;
+    });
+    Stop(&probe);
+    if (requests > 0) {
+        qWarning("%s showed a window once asked %d more time(s)", qPrintable(windowManagerName_), requests);
     }
-    error_ = windowManagerName_ + QStringLiteral(" does not take the screen");
-    return false;
+    if (!framed) {
+        error_ = windowManagerName_ + QStringLiteral(" does not frame a new window");
+        return false;
+    }
+    if (!WaitForNoWindow(title)) {
+        error_ = windowManagerName_ + QStringLiteral(" keeps a window whose program has ended");
+        return false;
+    }
+    return true;
 }
 
 QByteArray XSession::Run(const QString& program, const QStringList& arguments, int timeoutMs) const
@@ -186,29 +272,86 @@ QString XSession::FindWindow(const QString& name) const
     return QString::fromLatin1(found.split('\n').first().trimmed());
 }
 
-QString XSession::WaitForWindow(const QString& name, int timeoutMs) const
+QString XSession::WaitForWindow(const QString& name, std::chrono::milliseconds limit) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        const QString window = FindWindow(name);
-        if (!window.isEmpty()) {
-            return window;
-        }
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return {};
+    QString window;
+    WaitUntil([&] { return !(window = FindWindow(name)).isEmpty(); }, limit);
+    return window;
 }
 
-bool XSession::WaitForNoWindow(const QString& name, int timeoutMs) const
+bool XSession::WaitForNoWindow(const QString& name, std::chrono::milliseconds limit) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (FindWindow(name).isEmpty()) {
-            return true;
-        }
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+    return WaitUntil([&] { return FindWindow(name).isEmpty(); }, limit);
+}
+
+bool XSession::Framed(const QString& window) const
+{
+    const QByteArray properties = Run(
+        QStringLiteral("xprop"),
+        {QStringLiteral("-id"), window, QStringLiteral("WM_STATE"), QStringLiteral("_NET_FRAME_EXTENTS")});
+    return properties.contains("window state: Normal") &&
+           properties.contains("_NET_FRAME_EXTENTS(CARDINAL) =");
+}
+
+QString XSession::Focus() const
+{
+    return QString::fromLatin1(Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed());
+}
+
+bool XSession::WaitForFocus(const QString& window, std::chrono::milliseconds limit) const
+{
+    return WaitUntil([&] { return Focus() == window; }, limit);
+}
+
+bool XSession::Activate(const QString& window, std::chrono::milliseconds limit) const
+{
+    if (Focus() == window) {
+        return true;
+    }
+    // Once: the window manager answers in its own time, and a second request
+    // while the first is on its way changes nothing.
+    Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
+    return WaitForFocus(window, limit);
+}
+
+bool XSession::KeysTo(const QString& window, const QStringList& keys) const
+{
+    if (!WaitForFocus(window)) {
+        return false;
+    }
+    // One xdotool for all of them: each key after the one before, with no
+    // pause that a loaded machine could stretch or shrink.
+    Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys, 30000);
+    return true;
+}
+
+QString XSession::Report(qint64 processId) const
+{
+    QString report = QStringLiteral("display %1, window manager %2 %3; keyboard at %4")
+                         .arg(display_, windowManagerName_,
+                              windowManager_ != nullptr && windowManager_->state() == QProcess::Running
+                                  ? QStringLiteral("running")
+                                  : QStringLiteral("not running"),
+                              Focus());
+    const QByteArray windows =
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(processId)})
+            .trimmed();
+    if (windows.isEmpty()) {
+        return report + QStringLiteral("; no window of process %1").arg(processId);
+    }
+    for (const QByteArray& line : windows.split('\n')) {
+        const QString window = QString::fromLatin1(line.trimmed());
+        const QByteArray info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        const QRegularExpressionMatch state =
+            QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(QString::fromLatin1(info));
+        const QByteArray properties =
+            Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_NAME"),
+                                          QStringLiteral("WM_STATE"), QStringLiteral("_NET_FRAME_EXTENTS")});
+        report += QStringLiteral("; window %1 %2: %3")
+                      .arg(window, state.captured(1), QString::fromLatin1(properties).simplified());
+    }
+    return report;
 }
 
 namespace {
@@ -250,10 +393,13 @@ QRect XSession::FrameGeometry(const QString& window) const
 
 QImage XSession::Screenshot() const
 {
-    const QByteArray png =
+    // As a bitmap: the tests look at a picture many times while they wait
+    // for it, and compressing it (PNG) can take a good part of a second
+    // where the window manager has drawn a wallpaper.
+    const QByteArray bitmap =
         Run(QStringLiteral("import"),
-            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, 20000);
-    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("bmp:-")}, 20000);
+    return QImage::fromData(bitmap, "BMP").convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace vrangsti::testing

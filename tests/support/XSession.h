@@ -1,7 +1,10 @@
 // A real X display for the tests that need windows: Xvfb with a window
 // manager, started for one test and stopped with it. The window manager is
 // openbox unless VRANGSTI_WINDOW_MANAGER names another of WindowManagers().
+// Every wait here is for a condition, with a time limit (support/Waiting.h).
 #pragma once
+
+#include "Waiting.h"
 
 #include <QImage>
 #include <QProcess>
@@ -9,7 +12,9 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 
 namespace vrangsti::testing {
@@ -28,8 +33,9 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Starts the server and the window manager; false with the reason in
-    // Error() when that failed.
+    // Starts the server and the window manager, and returns once the window
+    // manager has framed a first window (a small message of the session's);
+    // false with the reason in Error() when that failed.
     bool Start();
     QString Error() const { return error_; }
     QString Display() const { return display_; }
@@ -44,8 +50,26 @@ public:
 
     // The first visible window whose name matches exactly.
     QString FindWindow(const QString& name) const;  // empty when there is none
-    QString WaitForWindow(const QString& name, int timeoutMs = 10000) const;
-    bool WaitForNoWindow(const QString& name, int timeoutMs = 10000) const;
+    QString WaitForWindow(const QString& name, std::chrono::milliseconds limit = Patience) const;
+    bool WaitForNoWindow(const QString& name, std::chrono::milliseconds limit = Patience) const;
+    // Whether the window manager has taken the window on: its state set and
+    // its frame's extents told.
+    bool Framed(const QString& window) const;
+
+    // The window that has the keyboard, as xdotool names windows; keys that
+    // xdotool presses go there.
+    QString Focus() const;
+    bool WaitForFocus(const QString& window, std::chrono::milliseconds limit = Patience) const;
+    // Asks the window manager to make the window the active one, as a task
+    // bar does, and waits until it has the keyboard.
+    bool Activate(const QString& window, std::chrono::milliseconds limit = Patience) const;
+    // Presses the keys once `window` has the keyboard; false, pressing none,
+    // when it does not get it.
+    bool KeysTo(const QString& window, const QStringList& keys) const;
+
+    // What the session knows of a program's windows and of the window
+    // manager, for the log of a test that found no window.
+    QString Report(qint64 processId) const;
     // Outer frame and inside area of a window, in screen pixels.
     QRect FrameGeometry(const QString& window) const;
     QRect InsideGeometry(const QString& window) const;
@@ -55,6 +79,7 @@ public:
 private:
     bool StartServer();
     bool StartWindowManager();
+    bool WindowManagerFramesAWindow();
 
     int dpi_;
     int width_;
@@ -64,6 +89,7 @@ private:
     QString error_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;
+    QTemporaryDir settings_;  // the window manager's, where it takes a file
 };
 
 }  // namespace vrangsti::testing
