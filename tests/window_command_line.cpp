@@ -5,17 +5,17 @@
 #include "support/TestProcesses.h"
 #include "support/XSession.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+using vrangsti::testing::PatienceMs;
+using vrangsti::testing::WaitUntil;
 using vrangsti::testing::WithoutDisplay;
 using vrangsti::testing::XSession;
 
@@ -194,20 +194,17 @@ private slots:
         StartGame(game, arguments, display ? withDisplay_ : withoutDisplay_, work_.path());
         QVERIFY(game.waitForStarted(5000));
         if (!window.isEmpty()) {
-            const QString shown = session_.WaitForWindow(window, 20000);
+            const QString shown = session_.WaitForWindow(window);
             QVERIFY2(!shown.isEmpty(), qPrintable(window + " does not show"));
             if (insideWidth > 0) {
-                QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(shown).width(), insideWidth, 10000);
+                QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(shown).width(), insideWidth, PatienceMs);
             }
-            // Closed as the window manager closes it: the game ends. Asked
-            // again while it runs, should a loaded window manager not have
-            // taken the window on yet.
-            QDeadlineTimer deadline(20000);
-            do {
-                session_.Run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), shown});
-            } while (!game.waitForFinished(3000) && !deadline.hasExpired());
+            // Closed as the window manager closes it, once it has taken the
+            // window on: the game ends.
+            QVERIFY(WaitUntil([&] { return session_.Framed(shown); }));
+            session_.Run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), shown});
         }
-        QVERIFY2(game.state() == QProcess::NotRunning || game.waitForFinished(20000),
+        QVERIFY2(game.state() == QProcess::NotRunning || game.waitForFinished(PatienceMs),
                  "the game does not end");
         if (window.isEmpty()) {
             QVERIFY(session_.FindWindow(QStringLiteral("Vrangsti")).isEmpty());
@@ -239,23 +236,14 @@ private slots:
         game.setProcessChannelMode(QProcess::ForwardedChannels);
         StartGame(game, {"--levels", name}, withDisplay_, work_.path());
         QVERIFY(game.waitForStarted(5000));
-        const QString window = session_.WaitForWindow(QStringLiteral("Vrangsti"), 20000);
+        const QString window = session_.WaitForWindow(QStringLiteral("Vrangsti"));
         QVERIFY2(!window.isEmpty(), "no main window");
         QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(window).width(), FirstWidth, 10000);
 
-        // Ctrl reaches the goal of level 1. A press that comes before the
-        // window has the keyboard is lost, so it is sent again while level
-        // 1 is still shown; on level 2 Ctrl is refused and changes nothing.
-        QDeadlineTimer deadline(30000);
-        while (session_.InsideGeometry(window).width() == FirstWidth && !deadline.hasExpired()) {
-            session_.Run(QStringLiteral("xdotool"),
-                         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-            session_.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl")});
-            QDeadlineTimer answer(3000);
-            while (session_.InsideGeometry(window).width() == FirstWidth && !answer.hasExpired()) {
-                QThread::msleep(50);
-            }
-        }
+        // Ctrl reaches the goal of level 1, once the window has the keyboard.
+        QVERIFY2(session_.Activate(window), "the game never gets the keyboard");
+        QVERIFY(session_.KeysTo(window, {QStringLiteral("ctrl")}));
+        QVERIFY(WaitUntil([&] { return session_.InsideGeometry(window).width() == SecondWidth; }));
         QCOMPARE(session_.InsideGeometry(window).width(), SecondWidth);
         QCOMPARE(game.state(), QProcess::Running);
         game.kill();

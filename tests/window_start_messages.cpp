@@ -41,7 +41,7 @@ private slots:
         QProcess game;
         StartGame(game, environment, folder);
         QVERIFY(game.waitForStarted(5000));
-        QVERIFY(!session.WaitForWindow(QStringLiteral("Vrangsti"), 20000).isEmpty());
+        QVERIFY(!session.WaitForWindow(QStringLiteral("Vrangsti")).isEmpty());
         QByteArray said;
         // Said while the application was made, so held and passed on: the
         // plugin's load, and the screen the xcb plugin found.
