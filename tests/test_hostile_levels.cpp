@@ -337,7 +337,7 @@ void HostileLevels::theGameLoadsTheLargestBoardAndNoLarger()
     folder.Write(1, "2000,2000,2000\n" + Board(2000U * 2000U, '8') + "\n");
     RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window, window);
+    Game game(window, window, window);
     game.NewGame();
     QVERIFY(!window.Ended());
     QCOMPARE(game.State().BoardSize, 2000.0);

@@ -46,7 +46,7 @@ private slots:
 
         QImage written(QString::fromStdString(file));
         QVERIFY(!written.isNull());
-        const QImage drawn = game.window->Picture1->Surface().Pixels();
+        const QImage drawn = game.window->Picture1->Pixels();
         QCOMPARE(written.size(), QSize(4 * 43, 4 * 41));
         QCOMPARE(written.convertToFormat(drawn.format()), drawn);
     }

@@ -24,7 +24,7 @@ constexpr std::int16_t KeyShift = 16;
 struct Run {
     vrangsti::testing::LevelFolder levels;
     RecordingWindow window{levels.Path()};
-    Game game{window, window};
+    Game game{window, window, window};
 
     const vrangsti::GameState& State() const { return game.State(); }
     bool Ended() const { return window.Ended(); }

@@ -6,6 +6,7 @@
 #include "GameState.h"
 #include "LevelFile.h"
 #include "Moves.h"
+#include "display/BoardSizing.h"
 #include "display/BoardSurface.h"
 
 #include <cstdint>
@@ -22,9 +23,12 @@ void PlaceLevel(GameState& state, Level level);
 
 class Game {
 public:
-    // The board is drawn on `board`; the messages, the end and the folder
-    // of the levels come from `desktop`.
-    Game(BoardSurface& board, Desktop& desktop) : board_(board), desktop_(desktop) {}
+    // The board is drawn on `board` and sized through `sizing`; the
+    // messages, the end and the folder of the levels come from `desktop`.
+    Game(BoardSurface& board, BoardSizing& sizing, Desktop& desktop)
+        : board_(board), sizing_(sizing), desktop_(desktop)
+    {
+    }
 
     void NewGame();
     void RestartLevel();
@@ -39,6 +43,7 @@ private:
     void EndGame();
 
     BoardSurface& board_;
+    BoardSizing& sizing_;
     Desktop& desktop_;
     GameState state_;
 };

@@ -19,7 +19,7 @@ PictureResult WritePicture(const Level& level, const std::filesystem::path& file
         const TileStrip tiles;
         BoardImage board(tiles, PixelScale{});  // 15 twips a pixel: 96 dots per inch
         SizeBoard(state, board);
-        Tegn(state, board);
+        Tegn(state, board, board);
         // A full disk shows only when the file's buffer is written out.
         QFile out(QFile::decodeName(file.c_str()));
         QImageWriter writer(&out, "png");
