@@ -371,18 +371,23 @@ private slots:
         QVERIFY(across->value() > 0 && down->value() > 0);
     }
 
-    void boardOverTheBudgetFailsBeforeItsPicture()
+    void largeBoardTakesAFewBytesACell()
     {
-        // 196 x 196 would take a picture of 8428 x 8036 pixels, 258 MiB.
-        const std::string large = "196,1,1\n" + std::string(196 * 196, '1') + "\n";
+        // 1000 x 1000: a picture of it would take 6.6 GiB; the cells and the
+        // drawing take two bytes a cell each, the pixels a screenful.
+        const std::string large = "1000,1,1\n" + std::string(std::size_t{1000} * 1000, '8') + "\n";
         RecordedGame game({SmallLevel, large.c_str()});
+        game.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
         const std::size_t before = HeapInUse();
         game.Key(Qt::Key_Control);
         QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
-        QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
-        QCOMPARE(game.desktop.Messages()[0].Text, std::string("Gratulerer, du har klart spillet"));
-        QCOMPARE(game.desktop.Ends(), 1);
-        QVERIFY(HeapInUse() < before + 16 * 1024 * 1024);
+        QCOMPARE(game.desktop.Ends(), 0);
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.window->State().PlayerX, std::int16_t{2});
+        QApplication::processEvents();
+        QVERIFY2(HeapInUse() < before + 16 * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB more").arg((HeapInUse() - before) / 1024)));
     }
 
     void completionEndsTheGame()

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <new>
+
 namespace vrangsti {
 
 BoardImage::BoardImage(const TileStrip& tiles, PixelScale scale, int factor, QRect window)
@@ -23,6 +25,9 @@ void BoardImage::Clear()
     if (image_.size() != part_.size()) {
         image_ = QImage();
         image_ = QImage(part_.size(), QImage::Format_RGB32);
+        if (image_.isNull() && !part_.isEmpty()) {
+            throw std::bad_alloc();  // no bitmap of that size can be had
+        }
     }
     image_.fill(Qt::black);
 }
