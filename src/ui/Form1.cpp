@@ -14,9 +14,14 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace vrangsti {
 
@@ -61,6 +66,33 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// Qt paints a large area in bands of 64 rows, each on a thread of its own,
+// with room for the stack limit; painting that cannot have them waits for
+// good, and the window stays black. So a load whose window would leave no
+// room for them, and for the window's buffer (and its copy on the way to
+// the X server), fails instead. The room is only reserved and given back,
+// never touched.
+void EnsureRoomToShow(QSize windowPixels)
+{
+    constexpr std::size_t MiB = 1024 * 1024;
+    rlimit stack{};
+    std::size_t stackBytes = 8 * MiB;
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
+        stackBytes = static_cast<std::size_t>(stack.rlim_cur);
+    }
+    const int bands = (windowPixels.height() + 32) / 64;
+    const int threads = bands > 1 ? std::min(bands, std::max(1, QThread::idealThreadCount())) : 0;
+    const std::size_t windowBytes =
+        static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
+    const std::size_t bytes = 2 * windowBytes + static_cast<std::size_t>(threads) * stackBytes +
+                              32 * MiB;  // the rest of a paint and of the message box
+    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    ::munmap(room, bytes);
+}
 
 }  // namespace
 
@@ -159,6 +191,8 @@ void Form1::SetMainWindowHeight(float twips)
 {
     windowHeight_ = twips;
     FitWindow();
+    // The last step of the sizing: the window's size is known.
+    EnsureRoomToShow(size() * scale_.DevicePixelRatio);
 }
 
 void Form1::FollowPlayer()

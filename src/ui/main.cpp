@@ -5,8 +5,15 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 int main(int argc, char* argv[])
 {
+    // The game runs on one thread; the threads that Qt's painting starts
+    // share its heap, rather than each reserving 64 MiB of address space for
+    // a heap of its own: under a limit of 256 MiB a board the size of the
+    // screen shows only so.
+    mallopt(M_ARENA_MAX, 1);
     // Without a display the program ends here, with one line of why.
     const auto application = vrangsti::OpenApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vrangsti"));
