@@ -8,7 +8,8 @@
 # game and of the floor take turns. Prints the medians, and the game's peak
 # memory.
 #   bench/keys.sh [build folder] [presses a run] [runs] [board sizes...]
-#   (default: build 60 5 5 20 195 1000)
+#   (default: build 60 5 5 20 195 1000); LOADS="20 195 1000" the boards
+#   loaded by a Ctrl. KEEP=<folder> keeps the single presses.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -127,7 +128,8 @@ for n in $sizes; do
         "$keys" "$window" "$count" 37 --corner "$n" >>"$work/game$n"
         pid=$(xdotool getwindowpid "$window")
         kill "$pid"
-        stop
+        wait "$running" 2>/dev/null || true
+        running=""
         tail -n 1 "$work/rss" >>"$work/peak$n"
         start Floor "$floor" "${inside%x*}" "${inside#*x}"
         "$keys" "$window" "$count" 37 >>"$work/floor$n"
@@ -138,4 +140,26 @@ for n in $sizes; do
         -v p="$(median "$work/peak$n")" 'BEGIN {
         printf "%-12s %12s %12.2f %10.2f %12.2f %14.1f\n", n " x " n, inside, g / 1000, f / 1000, g / f, p / 1024
     }'
+done
+
+# A Ctrl that completes a level of 2 x 2 and loads an N x N one: the press
+# until the new level's pixels begin to show, one press a run.
+echo
+echo "Ctrl that loads the next level, medians of $(( runs * 3 )) runs"
+printf "%-12s %12s\n" "Next board" "Time (ms)"
+for n in ${LOADS:-20 195 1000}; do
+    folder=$work/loading$n
+    mkdir -p "$folder"
+    cp "$game" "$folder/vrangsti"
+    printf '2,1,1\n8110\n' >"$folder/Level1.dat"
+    ring "$n" >"$folder/Level2.dat"
+    : >"$work/load$n"
+    i=0
+    while [ "$i" -lt $(( runs * 3 )) ]; do
+        start Vrangsti "$folder/vrangsti"
+        "$keys" "$window" 1 37 >>"$work/load$n"
+        stop
+        i=$((i + 1))
+    done
+    awk -v n="$n" -v t="$(median "$work/load$n")" 'BEGIN { printf "%-12s %12.2f\n", n " x " n, t / 1000 }'
 done
