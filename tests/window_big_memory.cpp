@@ -118,7 +118,7 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(appeared(), 15000);
         QString problem;
-        const QString what = QStringLiteral("%1 in %2 MiB").arg(QTest::currentDataTag()).arg(megabytes);
+        const QString what = QString::fromLatin1(QTest::currentDataTag());
         if (message.isEmpty() && second > 0 && !window.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(session.FindWindow(QStringLiteral("Vrangsti")) == window, 5000);
             session.Run(QStringLiteral("xdotool"),
