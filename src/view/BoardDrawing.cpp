@@ -193,13 +193,13 @@ void BoardDrawing::Blit(QImage& target, QPoint origin, int factor, const QRect& 
     const QPoint shift = copy.From * factor - copy.To * factor;  // device pixels of the strip
     for (int y = to.top(); y <= to.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(strip.constScanLine((y + shift.y()) / factor));
-        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y - origin.y())) - origin.x();
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y - origin.y()));
         if (factor == 1) {
-            std::memcpy(row + to.left(), from + to.left() + shift.x(),
+            std::memcpy(row + (to.left() - origin.x()), from + (to.left() + shift.x()),
                         static_cast<std::size_t>(to.width()) * 4);
         } else {
             for (int x = to.left(); x <= to.right(); ++x) {
-                row[x] = from[(x + shift.x()) / factor];
+                row[x - origin.x()] = from[(x + shift.x()) / factor];
             }
         }
     }
@@ -231,11 +231,12 @@ void BoardDrawing::PutCircle(QImage& target, QPoint origin, int factor, const QR
                             circle.RadiusY);
     }
     for (int y = to.top(); y <= to.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top())) - whole.left();
-        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y - origin.y())) - origin.x();
+        const auto* from = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top()));
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y - origin.y()));
         for (int x = to.left(); x <= to.right(); ++x) {
-            if (qAlpha(from[x]) != 0) {
-                row[x] = from[x] | 0xff000000U;
+            const QRgb pixel = from[x - whole.left()];
+            if (qAlpha(pixel) != 0) {
+                row[x - origin.x()] = pixel | 0xff000000U;
             }
         }
     }
