@@ -118,32 +118,35 @@ void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect view = DeviceRect();
-    const QRect exposed = scale_.DeviceCover(event->rect()) & view;
     // Whole logical pixels may reach a little past the view's device pixels;
     // that sliver belongs to the window around it.
     const QRegion sliver = event->region() - scale_.LogicalCover(view).adjusted(1, 1, -1, -1);
     for (const QRect& rect : sliver) {
         painter.fillRect(rect, palette().window());
     }
-    if (exposed.isEmpty()) {
-        return;
-    }
-    // Only the part exposed is made, in device pixels, into pixels kept from
-    // one paint to the next: on a board larger than the screen that is at
-    // most the part in sight.
-    const std::size_t pixels = static_cast<std::size_t>(exposed.width()) * exposed.height();
-    if (scratch_.size() < pixels) {
-        scratch_.assign(pixels, 0);
-    }
-    QImage part(reinterpret_cast<uchar*>(scratch_.data()), exposed.width(), exposed.height(),
-                exposed.width() * 4, QImage::Format_RGB32);
-    // The frame is the black that Render leaves round the drawing area.
-    const QPoint corner(FramePixels * factor_, FramePixels * factor_);
-    drawing_.Render(part, exposed.topLeft() - corner, factor_);
     // Work in device pixels, so the pixels land one to one.
     const double ratio = scale_.DevicePixelRatio;
     painter.scale(1.0 / ratio, 1.0 / ratio);
-    painter.drawImage(exposed.topLeft(), part);
+    // Only what is exposed is made, rectangle by rectangle, in device pixels,
+    // into pixels kept from one paint to the next: after a step that is the
+    // marker's old and new place, on a board larger than the screen never
+    // more than the part in sight. The frame is the black that Render
+    // leaves round the drawing area.
+    const QPoint corner(FramePixels * factor_, FramePixels * factor_);
+    for (const QRect& rect : event->region()) {
+        const QRect exposed = scale_.DeviceCover(rect) & view;
+        if (exposed.isEmpty()) {
+            continue;
+        }
+        const std::size_t pixels = static_cast<std::size_t>(exposed.width()) * exposed.height();
+        if (scratch_.size() < pixels) {
+            scratch_.assign(pixels, 0);
+        }
+        QImage part(reinterpret_cast<uchar*>(scratch_.data()), exposed.width(), exposed.height(),
+                    exposed.width() * 4, QImage::Format_RGB32);
+        drawing_.Render(part, exposed.topLeft() - corner, factor_);
+        painter.drawImage(exposed.topLeft(), part);
+    }
 }
 
 void BoardView::keyPressEvent(QKeyEvent* event)
