@@ -1,5 +1,5 @@
-// Drawing the board: one Tegn onto the board view's retained image, against
-// one plain copy of the finished picture, and one Ctrl press with its redraw.
+// Drawing the board: one Tegn onto the board view's drawing, against one
+// plain copy of the finished picture, and one Ctrl press with its redraw.
 #include "BenchLevels.h"
 #include "display/BoardDisplay.h"
 #include "recording/RecordingDesktop.h"
@@ -62,11 +62,10 @@ void BM_Tegn(benchmark::State& state)
     }
     Form1& form = window->Form();
     for (auto _ : state) {
-        Tegn(form.State(), form.Picture1->Surface());
-        benchmark::DoNotOptimize(form.Picture1->Surface().Pixels().constBits());
+        Tegn(form.State(), form, *form.Picture1);
+        benchmark::DoNotOptimize(&form.Picture1->Drawing());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * form.Picture1->Surface().Pixels().sizeInBytes());
 }
 
 // What no drawing of the same picture can beat: its bytes copied as they
@@ -77,7 +76,7 @@ void BM_PlainCopy(benchmark::State& state)
     if (!window) {
         return;
     }
-    const QImage& picture = window->Form().Picture1->Surface().Pixels();
+    const QImage& picture = window->Form().Picture1->Pixels();
     QImage surface(picture.size(), picture.format());
     for (auto _ : state) {
         std::memcpy(surface.bits(), picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()));

@@ -26,7 +26,7 @@ void BM_LoadLevel(benchmark::State& state)
     // No sizing to speak of and no drawing recorded: the load itself.
     RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window, window);
+    Game game(window, window, window);
     for (auto _ : state) {
         game.LoadLevel(1);
         benchmark::DoNotOptimize(game.State().Cells.Data());

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(SameResult(result, ReadLevelFile(path)), "the file reads otherwise than its bytes");
     RecordingWindow window(Folder);
     window.SetRecordDrawing(false);
-    Game game(window, window);
+    Game game(window, window, window);
     game.NewGame();
     const GameState& state = game.State();
     const bool loaded = std::holds_alternative<Level>(result);

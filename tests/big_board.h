@@ -46,9 +46,10 @@ inline const QImage& Strip()
 // Whether the player's marker is in sight on the screen, in the cell
 // (column, row), with the level's tiles around it where they belong. The
 // marker, the only red on the board, gives the cell's place; the tiles of
-// the cells around it that lie wholly in `sight` then must show exactly.
+// the cells up to `reach` cells around it that lie wholly in `sight` then
+// must show exactly.
 inline QString CheckPlayerCell(const QImage& screen, const QRect& sight, const std::string& level, int n,
-                               int column, int row)
+                               int column, int row, int reach = 2)
 {
     QRect red;
     for (int y = sight.top(); y <= sight.bottom(); ++y) {
@@ -69,8 +70,8 @@ inline QString CheckPlayerCell(const QImage& screen, const QRect& sight, const s
             const QPoint cell = guess + QPoint(dx, dy);
             int compared = 0;
             bool same = true;
-            for (int j = row - 2; j <= row + 2 && same; ++j) {
-                for (int i = column - 2; i <= column + 2 && same; ++i) {
+            for (int j = row - reach; j <= row + reach && same; ++j) {
+                for (int i = column - reach; i <= column + reach && same; ++i) {
                     const QRect place(cell + QPoint((i - column) * TileW, (j - row) * TileH),
                                       QSize(TileW, TileH));
                     if (i < 1 || j < 1 || i > n || j > n || !sight.contains(place)) {

@@ -61,7 +61,7 @@ private slots:
         const vrangsti::testing::LevelFolder levels;
         levels.Write(1, Board(n, 1, 1, '1'));
         RecordingWindow window(levels.Path(), {twipsPerPixel, twipsPerPixel});
-        vrangsti::Game game(window, window);
+        vrangsti::Game game(window, window, window);
         game.NewGame();
         QCOMPARE(int(game.State().TileWidth), tileWidth);
         QCOMPARE(window.BoardViewWidth(), viewWidth);
@@ -76,7 +76,7 @@ private slots:
         levels.Write(1, "5,1,3\n3333333333110112222222222\n");
         levels.Write(2, Board(7, 1, 1, '1'));
         RecordingWindow window(levels.Path());
-        vrangsti::Game game(window, window);
+        vrangsti::Game game(window, window, window);
         game.NewGame();
         QCOMPARE(window.MainWindowWidth(), 3600.0F);
         game.RestartLevel();  // the same level: the same sizes
@@ -98,7 +98,7 @@ private slots:
         const vrangsti::testing::LevelFolder levels;
         levels.Write(1, "2,1,1\n1809\n");
         RecordingWindow window(levels.Path());
-        vrangsti::Game game(window, window);
+        vrangsti::Game game(window, window, window);
         game.NewGame();
         const auto tile = [](float left, float top, int value) {
             return DrawOp{
@@ -122,7 +122,7 @@ private slots:
         const vrangsti::testing::LevelFolder levels;
         levels.Write(1, Board(5, 1, 5, '6'));  // up and right from the bottom left
         RecordingWindow window(levels.Path(), {12.0F, 12.0F});
-        vrangsti::Game game(window, window);
+        vrangsti::Game game(window, window, window);
         game.NewGame();
         game.HandleKey(vrangsti::KeyControl);
         int circles = 0;

@@ -55,7 +55,7 @@ private slots:
         RecordedGame game({"3,2,2\n123405678\n"});
         Form1& window = *game.window;
         QCOMPARE(game.desktop.Ends(), 0);
-        const QImage& board = window.Picture1->Surface().Pixels();
+        const QImage& board = window.Picture1->Pixels();
         QCOMPARE(board.size(), QSize(3 * W, 3 * H));
         const QImage& strip = window.Picture2.Picture();
         const int values[3][3] = {{1, 2, 3}, {4, 0, 5}, {6, 7, 8}};
@@ -79,7 +79,7 @@ private slots:
     {
         RecordedGame game({"2,1,1\n1990\n"});
         Form1& window = *game.window;
-        const QImage& board = window.Picture1->Surface().Pixels();
+        const QImage& board = window.Picture1->Pixels();
         QCOMPARE(board.pixel(W + 0, 0), qRgb(4, 2, 4));      // frame
         QCOMPARE(board.pixel(W + 21, 20), qRgb(4, 254, 4));  // no arrow in the middle
         QVERIFY(CellShowsTile(board, window.Picture2.Picture(), 2, 1, 9));
@@ -93,7 +93,7 @@ private slots:
         Form1& window = *game.window;
         const QImage strip = window.Picture2.Picture();
         {
-            const QImage& board = window.Picture1->Surface().Pixels();
+            const QImage& board = window.Picture1->Pixels();
             QCOMPARE(board.pixel(21, 33), Red);
             QCOMPARE(board.pixel(21, 33 - 8), Black);  // the outline at the top
             // The tile below was copied after the marker: it shows whole.
@@ -103,22 +103,22 @@ private slots:
         }
         window.Picture1->KeyDown(vrangsti::KeyControl);
         {
-            const QImage& board = window.Picture1->Surface().Pixels();
+            const QImage& board = window.Picture1->Pixels();
             QVERIFY(CellShowsTile(board, strip, 1, 1, 3));  // no trace
             QCOMPARE(board.pixel(21, H + 33), Red);
             QVERIFY(CellShowsTile(board, strip, 1, 3, 3));
         }
         // Two drawings of the same state give the same picture.
-        const QImage once = window.Picture1->Surface().Pixels().copy();
+        const QImage once = window.Picture1->Pixels().copy();
         window.Picture1->KeyDown(65);
-        QCOMPARE(window.Picture1->Surface().Pixels(), once);
+        QCOMPARE(window.Picture1->Pixels(), once);
     }
 
     void markerInTheBottomRowIsNotCovered()
     {
         RecordedGame game({"1,1,1\n0\n"});
         Form1& window = *game.window;
-        const QImage& board = window.Picture1->Surface().Pixels();
+        const QImage& board = window.Picture1->Pixels();
         QCOMPARE(board.size(), QSize(W, H));
         QCOMPARE(board.pixel(21, 33), Red);
         // Centred across the cell: as much red left of the centre as right.
@@ -147,7 +147,7 @@ private slots:
         window.Picture1->KeyDown(vrangsti::KeyControl);
         QCOMPARE(int(window.State().CurrentLevel), 2);
         QCOMPARE(window.Picture1->size(), QSize(7 * W + 2, 7 * H + 2));
-        QCOMPARE(window.Picture1->Surface().Pixels().size(), QSize(7 * W, 7 * H));
+        QCOMPARE(window.Picture1->Pixels().size(), QSize(7 * W, 7 * H));
         QCOMPARE(window.Picture1->pos(), QPoint(8, 8));
         QCOMPARE(window.size() - small, QSize(2 * W, 2 * H));
         QCOMPARE(game.desktop.Ends(), 0);

@@ -101,8 +101,6 @@ void HostileGame::hostileFilesEndTheGame_data()
     QTest::newRow("link to /dev/zero") << "zero" << QByteArray();
     // Longer than any level: refused before it is read.
     QTest::newRow("100 MB of zero bytes after the numbers") << "sparse" << QByteArray("5,1,1\n");
-    QTest::newRow("board one cell over the picture's memory budget")
-        << "file" << QByteArray("196,1,1\n") + QByteArray(196 * 196, '1') + "\n";
 }
 
 void HostileGame::hostileFilesEndTheGame()
@@ -132,21 +130,28 @@ void HostileGame::hostileFilesEndTheGame()
 
 void HostileGame::oddButWellFormedFilesOpenTheMainWindow_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("text");
     const QByteArray board = "3333333333110112222222222";
-    QTest::newRow("commas") << "5,1,3\n" + board + "\n";
-    QTest::newRow("each number on a line") << "5\n1\n3\n" + board + "\n";
-    QTest::newRow("CR LF") << "5,1,3\r\n" + board + "\r\n";
-    QTest::newRow("extra characters and lines") << "5,1,3\n" + board + "99 and so on\nmore\n";
-    QTest::newRow("blanks and a byte order mark") << "\xEF\xBB\xBF 5 , 1 ,\t3\n" + board;
+    const QString file = QStringLiteral("file");
+    QTest::newRow("commas") << file << "5,1,3\n" + board + "\n";
+    QTest::newRow("each number on a line") << file << "5\n1\n3\n" + board + "\n";
+    QTest::newRow("CR LF") << file << "5,1,3\r\n" + board + "\r\n";
+    QTest::newRow("extra characters and lines") << file << "5,1,3\n" + board + "99 and so on\nmore\n";
+    QTest::newRow("blanks and a byte order mark") << file << "\xEF\xBB\xBF 5 , 1 ,\t3\n" + board;
+    // Boards that once ended the game for the memory their picture took:
+    // the board view keeps two bytes a cell, whatever the size.
+    QTest::newRow("196 x 196") << file << QByteArray("196,1,1\n") + QByteArray(196 * 196, '1') + "\n";
+    QTest::newRow("2000 x 2000") << file << QByteArray("2000,1,1\n") + QByteArray(2000 * 2000, '1') + "\n";
 }
 
 void HostileGame::oddButWellFormedFilesOpenTheMainWindow()
 {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, text);
 
     const LevelFolder folder;
-    MakeLevel(folder, QStringLiteral("file"), text);
+    MakeLevel(folder, kind, text);
     const auto game = Start(folder);
     QVERIFY(game->waitForStarted());
 

@@ -174,7 +174,7 @@ void HostileLevels::badLevelsEndTheGameAndLeaveTheLevelPlayed()
     const LevelFolder folder;
     folder.Write(1, "2,2,2\n1239\n");
     RecordingWindow window(folder.Path());
-    Game game(window, window);
+    Game game(window, window, window);
     game.NewGame();
     QVERIFY(!window.Ended());
     const int draws = window.DrawCount();
@@ -431,7 +431,7 @@ void HostileLevels::theGameLoadsTheLargestBoardAndNoLarger()
     folder.Write(1, "2000,2000,2000\n" + Board(2000U * 2000U, '8') + "\n");
     RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window, window);
+    Game game(window, window, window);
     game.NewGame();
     QVERIFY(!window.Ended());
     QCOMPARE(game.State().BoardSize, 2000.0);

@@ -46,7 +46,7 @@ private slots:
 
         QImage written(QString::fromStdString(file));
         QVERIFY(!written.isNull());
-        const QImage drawn = game.window->Picture1->Surface().Pixels();
+        const QImage drawn = game.window->Picture1->Pixels();
         QCOMPARE(written.size(), QSize(4 * 43, 4 * 41));
         QCOMPARE(written.convertToFormat(drawn.format()), drawn);
     }
@@ -61,9 +61,10 @@ private slots:
                                      << "vrangsti-levels: cannot write /dev/full: No space left on device\n";
         QTest::newRow("no such folder") << QByteArray("1,1,1\n0\n") << "/nonexistent/board.png" << ExitOutput
                                         << "vrangsti-levels: cannot write /nonexistent/board.png: ";
-        // One cell a side more than the largest board the game shows.
-        QTest::newRow("a board the game cannot show")
-            << QByteArray("196,1,1\n" + QByteArray(196 * 196, '1') + "\n") << "board.png" << ExitFailed
+        // The game shows any board in a window's worth of pixels; a picture
+        // of the whole of the largest takes 26 GiB.
+        QTest::newRow("a board too large for one picture")
+            << QByteArray("2000,1,1\n" + QByteArray(2000 * 2000, '1') + "\n") << "board.png" << ExitFailed
             << "Level1.dat: the board cannot be drawn: ";
         QTest::newRow("a broken level")
             << QByteArray("3,1,1\n12x\n") << "board.png" << ExitFailed << "Level1.dat: line 2, column 3: ";

@@ -163,7 +163,7 @@ void ShippedLevelsTest::solutionsWinTheGame()
 {
     RecordingWindow window(LevelDirectory());
     window.SetRecordDrawing(false);
-    Game game(window, window);
+    Game game(window, window, window);
     game.NewGame();
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         const auto number = static_cast<std::int16_t>(i + 1);

@@ -25,7 +25,7 @@ constexpr std::int16_t KeyShift = 16;
 struct Run {
     vrangsti::testing::LevelFolder levels;
     RecordingWindow window{levels.Path()};
-    Game game{window, window};
+    Game game{window, window, window};
 
     const vrangsti::GameState& State() const { return game.State(); }
     bool Ended() const { return window.Ended(); }
@@ -441,7 +441,7 @@ private slots:
 
         const std::filesystem::path relative = folder.toStdString();
         RecordingWindow window(relative);
-        Game game(window, window);
+        Game game(window, window, window);
         game.NewGame();
         QVERIFY(CompletionShown(window));
         QVERIFY(window.Ended());
@@ -449,7 +449,7 @@ private slots:
 
         // The same folder given whole is read.
         RecordingWindow absolute(std::filesystem::current_path() / relative);
-        Game found(absolute, absolute);
+        Game found(absolute, absolute, absolute);
         found.NewGame();
         QVERIFY(!absolute.Ended());
         QCOMPARE(found.State().BoardSize, 5.0);

@@ -63,7 +63,7 @@ void SoakKeys::aHundredThousandPressesKeepMemoryFlat()
     WriteLevels(folder);
     RecordingWindow window(folder.Path());
     window.SetRecordDrawing(false);
-    Game game(window, window);
+    Game game(window, window, window);
     const GameState& state = game.State();
 
     constexpr std::array<std::int16_t, 6> OtherKeys{0, 32, 65, 16, -1, 32767};

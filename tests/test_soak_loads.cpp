@@ -55,7 +55,7 @@ void SoakLoads::aThousandLoadsLeaveNothingBehind()
         for (int load = 0; load < loads; ++load) {
             RecordingWindow window(folder.Path());
             window.SetRecordDrawing(false);
-            Game game(window, window);
+            Game game(window, window, window);
             game.LoadLevel(static_cast<std::int16_t>(1 + load % 12));
             loaded += window.Ended() ? 0 : 1;
         }

@@ -62,7 +62,7 @@ private slots:
         // The board view at 120, 120 twips of the inside area, 8 pixels at
         // the 15 twips per pixel of this screen, and the only control that
         // takes the focus.
-        QCOMPARE(window.Picture1->Surface().Scale().TwipsPerPixelX, 15.0F);
+        QCOMPARE(window.Picture1->BoardScale().TwipsPerPixelX, 15.0F);
         // The inside area sits in the scrolling view that the window shows.
         const QWidget* inside = window.Picture1->parentWidget();
         QVERIFY(window.centralWidget()->isAncestorOf(inside));
@@ -181,7 +181,7 @@ private slots:
         game.Key(Qt::Key_Control);
         game.Key(Qt::Key_Control);
         const GameState before = game.window->State();
-        const QImage board = game.window->Picture1->Surface().Pixels();
+        const QImage board = game.window->Picture1->Pixels();
 
         game.window->mnuOm->trigger();
         QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(game.window->State().PlayerY, before.PlayerY);
         QCOMPARE(game.window->State().Heading.StepX, before.Heading.StepX);
         QCOMPARE(game.window->State().Heading.StepY, before.Heading.StepY);
-        QCOMPARE(game.window->Picture1->Surface().Pixels(), board);
+        QCOMPARE(game.window->Picture1->Pixels(), board);
 
         // The next keys play on as they would have.
         game.Key(Qt::Key_Enter, Qt::KeypadModifier);
@@ -262,14 +262,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.move(40, 30);
         const QPoint corner = window.pos();
-        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 1325.0F);
-        QCOMPARE(window.Picture1->Surface().BoardViewHeight(), 1265.0F);
+        QCOMPARE(window.Picture1->WidthTwips(), 1325.0F);
+        QCOMPARE(window.Picture1->HeightTwips(), 1265.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(105, 102));
         QCOMPARE(window.Picture1->size(), QSize(88, 84));
 
         game.Key(Qt::Key_Control);
-        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 1970.0F);
-        QCOMPARE(window.Picture1->Surface().BoardViewHeight(), 1880.0F);
+        QCOMPARE(window.Picture1->WidthTwips(), 1970.0F);
+        QCOMPARE(window.Picture1->HeightTwips(), 1880.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(148, 143));
         QCOMPARE(window.Picture1->size(), QSize(131, 125));
         QCOMPARE(window.pos(), corner);
@@ -295,8 +295,8 @@ private slots:
         Form1& window = *game.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 680.0F);
-        QCOMPARE(window.Picture1->Surface().BoardViewHeight(), 650.0F);
+        QCOMPARE(window.Picture1->WidthTwips(), 680.0F);
+        QCOMPARE(window.Picture1->HeightTwips(), 650.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(62, 61));
         QCOMPARE(window.Picture1->size(), QSize(45, 43));
         QCOMPARE(window.menuBar()->height(), wide.window->menuBar()->height());
@@ -321,9 +321,9 @@ private slots:
         QVERIFY(window.frameGeometry().height() <= free.height());
         QCOMPARE(window.minimumSize(), window.maximumSize());
         // The sizes stay those of the board; only the window shows less.
-        QCOMPARE(window.Picture1->Surface().BoardViewWidth(), 40 * 645.0F + 35);
+        QCOMPARE(window.Picture1->WidthTwips(), 40 * 645.0F + 35);
         QCOMPARE(window.Picture1->size(), QSize(1722, 1642));
-        QCOMPARE(window.Picture1->Surface().Pixels().size(), QSize(1720, 1640));
+        QCOMPARE(window.Picture1->Pixels().size(), QSize(1720, 1640));
 
         auto* area = qobject_cast<QScrollArea*>(window.centralWidget());
         QVERIFY(area != nullptr);
@@ -371,18 +371,23 @@ private slots:
         QVERIFY(across->value() > 0 && down->value() > 0);
     }
 
-    void boardOverTheBudgetFailsBeforeItsPicture()
+    void largeBoardTakesAFewBytesACell()
     {
-        // 196 x 196 would take a picture of 8428 x 8036 pixels, 258 MiB.
-        const std::string large = "196,1,1\n" + std::string(196 * 196, '1') + "\n";
+        // 1000 x 1000: a picture of it would take 6.6 GiB; the cells and the
+        // drawing take two bytes a cell each, the pixels a screenful.
+        const std::string large = "1000,1,1\n" + std::string(std::size_t{1000} * 1000, '8') + "\n";
         RecordedGame game({SmallLevel, large.c_str()});
+        game.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
         const std::size_t before = HeapInUse();
         game.Key(Qt::Key_Control);
         QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
-        QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
-        QCOMPARE(game.desktop.Messages()[0].Text, std::string("Gratulerer, du har klart spillet"));
-        QCOMPARE(game.desktop.Ends(), 1);
-        QVERIFY(HeapInUse() < before + 16 * 1024 * 1024);
+        QCOMPARE(game.desktop.Ends(), 0);
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.window->State().PlayerX, std::int16_t{2});
+        QApplication::processEvents();
+        QVERIFY2(HeapInUse() < before + 16 * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB more").arg((HeapInUse() - before) / 1024)));
     }
 
     void completionEndsTheGame()

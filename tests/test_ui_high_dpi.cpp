@@ -39,14 +39,14 @@ private slots:
     void sizing()
     {
         QCOMPARE(window_->devicePixelRatioF(), 1.25);
-        QCOMPARE(window_->Picture1->Surface().Scale().TwipsPerPixelX, 12.0F);
+        QCOMPARE(window_->Picture1->BoardScale().TwipsPerPixelX, 12.0F);
         QCOMPARE(window_->State().TileWidth, std::int16_t{516});
-        QCOMPARE(window_->Picture1->Surface().TileStripHeight(), 492.0F);
-        QCOMPARE(window_->Picture1->Surface().BoardViewWidth(), 2615.0F);
-        QCOMPARE(window_->Picture1->Surface().BoardViewHeight(), 2495.0F);
+        QCOMPARE(window_->TileStripHeight(), 492.0F);
+        QCOMPARE(window_->Picture1->WidthTwips(), 2615.0F);
+        QCOMPARE(window_->Picture1->HeightTwips(), 2495.0F);
         // 2615 and 2495 twips are 218 and 208 device pixels with the frame:
         // a drawing area of at least the board's 215 x 205.
-        QCOMPARE(window_->Picture1->Surface().Pixels().size(), QSize(216, 206));
+        QCOMPARE(window_->Picture1->Pixels().size(), QSize(216, 206));
         // The widget covers them in whole widget pixels, 175 x 167.
         QCOMPARE(window_->Picture1->size(), QSize(175, 167));
         QCOMPARE(window_->Picture1->pos(), QPoint(8, 8));  // 10 device pixels

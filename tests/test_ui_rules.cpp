@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(game.window->Form2->frameGeometry().topLeft(), Beside(*game.window));
         // A level load that widens the main window leaves it where it is.
         const QPoint before = game.window->Form2->pos();
-        game.window->Picture1->Surface().SetMainWindowWidth(9000);
+        game.window->SetMainWindowWidth(9000);
         QCOMPARE(game.window->Form2->pos(), before);
     }
 };

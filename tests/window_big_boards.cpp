@@ -1,5 +1,7 @@
-// Boards larger than the screen on a real display: the window stays on the
-// screen and follows the player, tiles in their places.
+// Boards of every size the level reader takes, on a real display: the
+// window stays on the screen and follows the player press by press, tiles
+// in their places, and the board comes back exact after the window was
+// hidden and shown again.
 #include "big_board.h"
 #include "window_game.h"
 
@@ -14,8 +16,9 @@ private slots:
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("presses");
         QTest::newRow("20 x 20, all of it in the window") << 20 << 19;
-        QTest::newRow("100 x 100") << 100 << 40;
-        QTest::newRow("150 x 150") << 150 << 40;
+        QTest::newRow("400 x 400") << 400 << 30;
+        QTest::newRow("1000 x 1000") << 1000 << 30;
+        QTest::newRow("2000 x 2000, the largest") << 2000 << 30;
     }
 
     void windowOnTheScreenFollowsThePlayer()
@@ -36,18 +39,27 @@ private slots:
                 .isEmpty(),
             qPrintable(problem), PatienceMs);
 
-        // Far enough to leave the first screenful of a large board.
-        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
-        for (int i = 0; i < presses; ++i) {
-            keys << QStringLiteral("ctrl");
+        // Far enough to leave the first screenful of a large board, the
+        // player's whole cell in sight after every press.
+        for (int at = 2; at <= 1 + presses; ++at) {
+            QVERIFY2(session.KeysTo(window, {QStringLiteral("ctrl")}), "the game does not have the keyboard");
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at))
+                    .isEmpty(),
+                qPrintable(QStringLiteral("after press %1: ").arg(at - 1) + problem), PatienceMs);
         }
-        session.Run(QStringLiteral("xdotool"), keys, 30000);
-        const int at = 1 + presses;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at))
-                .isEmpty(),
-            qPrintable(problem), PatienceMs);
         QVERIFY(WholeScreen.contains(session.FrameGeometry(window)));
+
+        // Hidden and shown again, the window is painted anew from what the
+        // view keeps: every cell in sight exact.
+        const int at = 1 + presses;
+        session.Run(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+        QVERIFY2(session.Activate(window), "the game does not get the keyboard");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at, 40))
+                .isEmpty(),
+            qPrintable(QStringLiteral("after being shown again: ") + problem), PatienceMs);
     }
 };
 

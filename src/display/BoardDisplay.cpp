@@ -17,9 +17,9 @@ constexpr double ViewOverBoard = 35.0;
 
 }  // namespace
 
-void SizeBoard(GameState& state, BoardSurface& surface)
+void SizeBoard(GameState& state, BoardSizing& sizing)
 {
-    const auto tileWidth = static_cast<float>(surface.Scale().TwipsX(TilePixelWidth));
+    const auto tileWidth = static_cast<float>(sizing.Scale().TwipsX(TilePixelWidth));
     const std::optional<std::int16_t> rounded = ToInt16(tileWidth);
     if (!rounded || *rounded < 1) {
         throw std::runtime_error("the screen gives no usable tile width");
@@ -27,13 +27,13 @@ void SizeBoard(GameState& state, BoardSurface& surface)
     state.TileWidth = *rounded;
 
     // Products in the type of BoardSize, so no 16-bit limit applies.
-    surface.SetBoardViewWidth(static_cast<float>(state.BoardSize * state.TileWidth + ViewOverBoard));
-    const float tileHeight = surface.TileStripHeight();
-    surface.SetBoardViewHeight(static_cast<float>(state.BoardSize * tileHeight + ViewOverBoard));
+    sizing.SetBoardViewWidth(static_cast<float>(state.BoardSize * state.TileWidth + ViewOverBoard));
+    const float tileHeight = sizing.TileStripHeight();
+    sizing.SetBoardViewHeight(static_cast<float>(state.BoardSize * tileHeight + ViewOverBoard));
 
     // The window follows the view as the view reports itself.
-    surface.SetMainWindowWidth(surface.BoardViewWidth() + WindowWidthOverView);
-    surface.SetMainWindowHeight(surface.BoardViewHeight() + WindowHeightOverView);
+    sizing.SetMainWindowWidth(sizing.BoardViewWidth() + WindowWidthOverView);
+    sizing.SetMainWindowHeight(sizing.BoardViewHeight() + WindowHeightOverView);
 }
 
 BoardPicture::BoardPicture(const GameState& state, float tileHeight)
@@ -79,10 +79,10 @@ void BoardSurface::DrawBoard(const BoardPicture& picture)
     }
 }
 
-void Tegn(const GameState& state, BoardSurface& surface)
+void Tegn(const GameState& state, const BoardSizing& sizing, BoardSurface& surface)
 {
     // The tile height is read from the strip's holder at each drawing.
-    surface.DrawBoard(BoardPicture(state, surface.TileStripHeight()));
+    surface.DrawBoard(BoardPicture(state, sizing.TileStripHeight()));
 }
 
 }  // namespace vrangsti

@@ -1,6 +1,7 @@
 // Fitting the board view and the main window to the board, and drawing it.
 #pragma once
 
+#include "BoardSizing.h"
 #include "BoardSurface.h"
 #include "game/GameState.h"
 
@@ -45,6 +46,11 @@ public:
     // A goal cell gets no tile.
     std::int16_t Value(int column, int row) const { return state_.Cells(column, row); }
     bool HasTile(int column, int row) const { return Value(column, row) != GoalCell; }
+    // The values of a whole row, from column 1 on.
+    const std::int16_t* RowValues(int row) const
+    {
+        return state_.Cells.Data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_);
+    }
     TwipsRect Destination(int column, int row) const
     {
         return {ColumnLeft(column), RowTop(row), tileWidth_, tileHeight_};
@@ -74,9 +80,10 @@ private:
 
 // Sets TileWidth and sizes the view and the window. Throws when the screen's
 // metrics give a tile width that a 16-bit whole number cannot hold.
-void SizeBoard(GameState& state, BoardSurface& surface);
+void SizeBoard(GameState& state, BoardSizing& sizing);
 
-// The whole board with the player marker, drawn anew.
-void Tegn(const GameState& state, BoardSurface& surface);
+// The whole board with the player marker, drawn anew on `surface`; the tile
+// height is read from the strip's holder through `sizing`.
+void Tegn(const GameState& state, const BoardSizing& sizing, BoardSurface& surface);
 
 }  // namespace vrangsti

@@ -1,7 +1,8 @@
-// What the board display needs of the window side: the board view as a
-// drawing surface in twips, the tile strip's height, and the sizes of the
-// view and of the main window. The board's picture on the Qt side is one
-// implementation, the recording window side of the tests another.
+// The board view as a drawing surface in twips: the four drawing calls of
+// Tegn, and the whole drawing at once. The board view on the Qt side keeps
+// them as a drawing and makes its pixels when it paints; the board's
+// picture draws them on a bitmap; the recording window side of the tests
+// records them.
 #pragma once
 
 #include "Twips.h"
@@ -35,21 +36,8 @@ class BoardSurface {
 public:
     virtual ~BoardSurface() = default;
 
-    // Screen metrics (twips per device pixel) and the tile strip holder.
-    virtual PixelScale Scale() const = 0;
-    virtual float TileStripHeight() const = 0;  // twips: the strip's rows
-
-    // Sizes in twips. The view reports back what it holds, which may differ
-    // from what was set.
-    virtual void SetBoardViewWidth(float twips) = 0;
-    virtual void SetBoardViewHeight(float twips) = 0;
-    virtual float BoardViewWidth() const = 0;
-    virtual float BoardViewHeight() const = 0;
-    virtual void SetMainWindowWidth(float twips) = 0;
-    virtual void SetMainWindowHeight(float twips) = 0;
-
-    // Drawing on the board view's retained image, in twips from the top left
-    // corner of its drawing area.
+    // Drawing on the board view, in twips from the top left corner of its
+    // drawing area; what is drawn stays until the next clear.
     virtual void Clear() = 0;
     virtual void SetFillSolid(Rgb colour) = 0;
     // A plain copy from the tile strip: source pixels replace destination
@@ -60,9 +48,9 @@ public:
     // One whole drawing of the board. By default it is drawn step by step
     // through the four calls above, in the order that the picture depends
     // on: that is the reference, and what a recording surface sees. A
-    // surface may draw it another way for speed, as the board's picture on
-    // the Qt side does in one pass, as long as every pixel comes out the
-    // same; the drawing equivalence test holds the two together.
+    // surface may keep it another way, as the board view does, as long as
+    // every pixel comes out the same; the drawing equivalence test holds
+    // the two together.
     virtual void DrawBoard(const BoardPicture& picture);
 };
 

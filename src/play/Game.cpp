@@ -26,7 +26,7 @@ void Game::HandleKey(std::int16_t keyCode)
     if (TurnOrMove(state_, keyCode) == KeyResult::Refused) {
         return;  // no move, no redraw, no goal step
     }
-    Tegn(state_, board_);
+    Tegn(state_, sizing_, board_);
     if (OnGoal(state_)) {
         // There is no level after 32767: the number must not wrap.
         if (state_.CurrentLevel == std::numeric_limits<std::int16_t>::max()) {
@@ -51,8 +51,8 @@ void Game::LoadLevel(std::int16_t number)
         }
         if (Level* level = result ? std::get_if<Level>(&*result) : nullptr) {
             PlaceLevel(state_, std::move(*level));
-            SizeBoard(state_, board_);
-            Tegn(state_, board_);
+            SizeBoard(state_, sizing_);
+            Tegn(state_, sizing_, board_);
             loaded = true;
         }
     } catch (const std::exception&) {

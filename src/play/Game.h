@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "display/BoardSizing.h"
 #include "display/BoardSurface.h"
 #include "game/GameState.h"
 #include "game/Moves.h"  // the key codes that HandleKey takes
@@ -16,9 +17,12 @@ inline constexpr const char* CompletionTitle = "Gratulerer";
 
 class Game {
 public:
-    // The board is drawn on `board`; the messages, the end and the folder
-    // of the levels come from `desktop`.
-    Game(BoardSurface& board, Desktop& desktop) : board_(board), desktop_(desktop) {}
+    // The board is drawn on `board` and sized through `sizing`; the
+    // messages, the end and the folder of the levels come from `desktop`.
+    Game(BoardSurface& board, BoardSizing& sizing, Desktop& desktop)
+        : board_(board), sizing_(sizing), desktop_(desktop)
+    {
+    }
 
     void NewGame();
     void RestartLevel();
@@ -33,6 +37,7 @@ private:
     void EndGame();
 
     BoardSurface& board_;
+    BoardSizing& sizing_;
     Desktop& desktop_;
     GameState state_;
 };

@@ -14,9 +14,14 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace vrangsti {
 
@@ -62,13 +67,40 @@ public:
     }
 };
 
+// Qt paints a large area in bands of 64 rows, each on a thread of its own,
+// with room for the stack limit; painting that cannot have them waits for
+// good, and the window stays black. So a load whose window would leave no
+// room for them, and for the window's buffer (and its copy on the way to
+// the X server), fails instead. The room is only reserved and given back,
+// never touched.
+void EnsureRoomToShow(QSize windowPixels)
+{
+    constexpr std::size_t MiB = 1024 * 1024;
+    rlimit stack{};
+    std::size_t stackBytes = 8 * MiB;
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
+        stackBytes = static_cast<std::size_t>(stack.rlim_cur);
+    }
+    const int bands = (windowPixels.height() + 32) / 64;
+    const int threads = bands > 1 ? std::min(bands, std::max(1, QThread::idealThreadCount())) : 0;
+    const std::size_t windowBytes =
+        static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
+    const std::size_t bytes = 2 * windowBytes + static_cast<std::size_t>(threads) * stackBytes +
+                              32 * MiB;  // the rest of a paint and of the message box
+    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    ::munmap(room, bytes);
+}
+
 }  // namespace
 
 Form1::Form1(Desktop& desktop)
     : desktop_(desktop),
       scale_(ScreenScale::Of(QGuiApplication::primaryScreen())),
       Picture1(new BoardView(nullptr, Picture2, scale_)),
-      game_(Picture1->Surface(), desktop_)
+      game_(*Picture1, *this, desktop_)
 {
     setWindowTitle(QStringLiteral("Vrangsti"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
@@ -86,13 +118,11 @@ Form1::Form1(Desktop& desktop)
 
     Picture1->setParent(inside_);
     Picture1->move(scale_.Logical().WholePixelsX(ViewLeft), scale_.Logical().WholePixelsY(ViewTop));
-    BoardImage& board = Picture1->Surface();
-    board.SetBoardViewWidth(ViewWidth);
-    board.SetBoardViewHeight(ViewHeight);
-    Picture1->KeyDown = [this](std::int16_t keyCode) { game_.HandleKey(keyCode); };
-    // The player's cell stays in sight on a board larger than the screen.
-    Picture1->PlayerDrawn = [this](const QRect& cell) {
-        shown_->KeepInSight(cell.translated(Picture1->pos()));
+    SetBoardViewWidth(ViewWidth);
+    SetBoardViewHeight(ViewHeight);
+    Picture1->KeyDown = [this](std::int16_t keyCode) {
+        game_.HandleKey(keyCode);
+        FollowPlayer();
     };
     setFocusProxy(Picture1);
 
@@ -101,9 +131,9 @@ Form1::Form1(Desktop& desktop)
 
     BuildMenus();
 
-    board.SetMainWindowWidth(InsideWidth + FrameTwipsAcross);
-    board.SetMainWindowHeight(InsideHeight + FrameTwipsDown);
-    board.WindowResized = [this] { FitWindow(); };
+    windowWidth_ = InsideWidth + FrameTwipsAcross;
+    windowHeight_ = InsideHeight + FrameTwipsDown;
+    fitting_ = true;
     FitWindow();
 }
 
@@ -133,18 +163,55 @@ void Form1::BuildMenus()
         menu->setStyle(style);
     }
 
-    connect(mnuNew, &QAction::triggered, this, [this] { game_.NewGame(); });
-    connect(mnuRestart, &QAction::triggered, this, [this] { game_.RestartLevel(); });
+    connect(mnuNew, &QAction::triggered, this, [this] {
+        game_.NewGame();
+        FollowPlayer();
+    });
+    connect(mnuRestart, &QAction::triggered, this, [this] {
+        game_.RestartLevel();
+        FollowPlayer();
+    });
     connect(mnuAvslutt, &QAction::triggered, this, [this] { desktop_.EndProgram(); });
     connect(mnuHowspille, &QAction::triggered, this, &Form1::ShowRules);
     connect(mnuOm, &QAction::triggered, this, &Form1::ShowAbout);
 }
 
+float Form1::TileStripHeight() const
+{
+    return static_cast<float>(Scale().TwipsY(Picture2.Rows()));
+}
+
+void Form1::SetMainWindowWidth(float twips)
+{
+    windowWidth_ = twips;
+    FitWindow();
+}
+
+void Form1::SetMainWindowHeight(float twips)
+{
+    windowHeight_ = twips;
+    FitWindow();
+    // The last step of the sizing: the window's size is known.
+    EnsureRoomToShow(size() * scale_.DevicePixelRatio);
+}
+
+void Form1::FollowPlayer()
+{
+    // On a board larger than the screen the view scrolls to the whole of
+    // the player's cell.
+    const QRect cell = Picture1->PlayerCell();
+    if (!cell.isEmpty()) {
+        shown_->KeepInSight(cell.translated(Picture1->pos()));
+    }
+}
+
 void Form1::FitWindow()
 {
-    const BoardImage& board = Picture1->Surface();
-    const int width = scale_.Logical().WholePixelsX(board.MainWindowWidth() - FrameTwipsAcross);
-    const int height = scale_.Logical().WholePixelsY(board.MainWindowHeight() - FrameTwipsDown);
+    if (!fitting_) {
+        return;  // the menus are made first
+    }
+    const int width = scale_.Logical().WholePixelsX(windowWidth_ - FrameTwipsAcross);
+    const int height = scale_.Logical().WholePixelsY(windowHeight_ - FrameTwipsDown);
     inside_->setFixedSize(width, height);
     // One row of menu titles: on a board too narrow for both, the titles
     // that do not fit move into the menu bar's extension button, where

@@ -2,6 +2,7 @@
 // menus, and the one game it runs.
 #pragma once
 
+#include "display/BoardSizing.h"
 #include "platform/ScreenScale.h"
 #include "platform/SystemColour.h"
 #include "play/Desktop.h"
@@ -30,7 +31,7 @@ struct Line {
     SystemColour Colour = SystemColour::ButtonShadow;
 };
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public BoardSizing {
 public:
     // The game's messages, its end and its levels' folder come from
     // `desktop`.
@@ -38,7 +39,11 @@ public:
     ~Form1() override;
 
     // The window's Load: runs before the window is first shown.
-    void Load() { game_.NewGame(); }
+    void Load()
+    {
+        game_.NewGame();
+        FollowPlayer();
+    }
 
     void ShowAbout();
     void ShowRules();
@@ -47,6 +52,19 @@ public:
     const Line& Line1Of() const { return Line1; }
     const Line& Line2Of() const { return Line2; }
     float OuterWidthTwips() const;
+
+    // The sizing of a load: the board view's size, Picture2's height and
+    // the window's outer size, in twips.
+    PixelScale Scale() const override { return Picture1->BoardScale(); }
+    float TileStripHeight() const override;
+    void SetBoardViewWidth(float twips) override { Picture1->SetWidthTwips(twips); }
+    void SetBoardViewHeight(float twips) override { Picture1->SetHeightTwips(twips); }
+    float BoardViewWidth() const override { return Picture1->WidthTwips(); }
+    float BoardViewHeight() const override { return Picture1->HeightTwips(); }
+    void SetMainWindowWidth(float twips) override;
+    void SetMainWindowHeight(float twips) override;
+    float MainWindowWidth() const { return windowWidth_; }
+    float MainWindowHeight() const { return windowHeight_; }
 
 private:
     // Before the controls, which are made with them.
@@ -86,12 +104,17 @@ private:
     void BuildMenus();
     void FitWindow();
     void FitToScreen();
+    // After each operation of the game: the player's cell in sight.
+    void FollowPlayer();
     void StretchLines();
 
     Game game_;
     QWidget* inside_ = nullptr;
     BoardScrollArea* shown_ = nullptr;  // what the window shows of inside_
     QSize wanted_;                      // the window's size that the board asks for
+    float windowWidth_ = 0;             // outer size in twips, as the load set it
+    float windowHeight_ = 0;
+    bool fitting_ = false;  // the window follows the sizes set
     Line Line1;
     Line Line2;
 };

@@ -11,8 +11,9 @@
 int main(int argc, char* argv[])
 {
     // The game runs on one thread; the threads that Qt's painting starts
-    // share its heap, rather than each reserving 64 MiB of address space
-    // for a heap of its own, which a large board may need.
+    // share its heap, rather than each reserving 64 MiB of address space for
+    // a heap of its own: under a limit of 256 MiB a board the size of the
+    // screen shows only so.
     mallopt(M_ARENA_MAX, 1);
     // --help and --version answer, and a wrong command line is refused,
     // before any display is needed.

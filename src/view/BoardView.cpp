@@ -5,87 +5,148 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QThread>
 
-#include <algorithm>
 #include <cmath>
-#include <new>
-
-#include <sys/mman.h>
-#include <sys/resource.h>
 
 namespace vrangsti {
 
 namespace {
 
-// Beside its picture, a board on the screen takes the window's buffer (and
-// a copy of it on its way to the X server) and the stacks of the threads
-// that Qt's painting starts, one per core, each with room for the stack
-// limit. Painting that cannot have them leaves the window unpainted for
-// good, never failing where the game could see it; so a load that would
-// leave no room for them fails instead. The room is only reserved and
-// given back, never touched.
-void EnsureRoomToShow(QSize windowPixels)
+// At a whole device pixel ratio the board is drawn in the widget's pixels,
+// each a block of device pixels; else in device pixels.
+int WholeRatio(double ratio)
 {
-    constexpr std::size_t MiB = 1024 * 1024;
-    rlimit stack{};
-    std::size_t stackBytes = 8 * MiB;
-    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
-        stackBytes = static_cast<std::size_t>(stack.rlim_cur);
-    }
-    const std::size_t windowBytes =
-        static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
-    const std::size_t bytes =
-        2 * windowBytes + static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())) * stackBytes +
-        32 * MiB;  // the rest of a drawing and of the message box
-    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    ::munmap(room, bytes);
+    const double whole = std::round(ratio);
+    return whole >= 1.0 && std::abs(ratio - whole) < 1e-9 ? static_cast<int>(whole) : 1;
+}
+
+PixelScale BoardScaleOf(const ScreenScale& scale)
+{
+    return scale.Device.Times(WholeRatio(scale.DevicePixelRatio));
 }
 
 }  // namespace
 
 BoardView::BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale)
-    : QWidget(parent), scale_(scale), image_(tiles, scale.Device)
+    : QWidget(parent),
+      scale_(scale),
+      factor_(WholeRatio(scale.DevicePixelRatio)),
+      drawing_(tiles, BoardScaleOf(scale))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    image_.ViewResized = [this] { Resize(); };
-    image_.Changed = [this] { update(); };
-    image_.PictureMade = [this] { EnsureRoomToShow(window()->size() * scale_.DevicePixelRatio); };
-    image_.PlayerDrawn = [this](const TwipsRect& cell) {
-        if (PlayerDrawn) {
-            PlayerDrawn(scale_.LogicalCover(image_.ViewPixels(cell)));
-        }
-    };
+}
+
+void BoardView::SetWidthTwips(float twips)
+{
+    widthTwips_ = twips;
+    Resize();
+}
+
+void BoardView::SetHeightTwips(float twips)
+{
+    heightTwips_ = twips;
+    Resize();
+}
+
+QRect BoardView::DeviceRect() const
+{
+    return {QPoint(0, 0), ViewPixelSize(drawing_.Scale(), widthTwips_, heightTwips_) * factor_};
 }
 
 void BoardView::Resize()
 {
-    // Whole logical pixels that cover the device pixels of the view.
-    setFixedSize(scale_.LogicalCover(QRect(QPoint(0, 0), image_.ViewPixels())).size());
+    // Whole logical pixels that cover the device pixels of the view; the
+    // drawing takes the new area at its next clear.
+    drawing_.SetNextArea(DrawingArea(drawing_.Scale(), widthTwips_, heightTwips_));
+    setFixedSize(scale_.LogicalCover(DeviceRect()).size());
+}
+
+QRect BoardView::Logical(const QRect& areaPixels) const
+{
+    const QRect device((areaPixels.topLeft() + QPoint(FramePixels, FramePixels)) * factor_,
+                       areaPixels.size() * factor_);
+    return scale_.LogicalCover(device);
+}
+
+void BoardView::Repaint()
+{
+    // Only what changed: on a key press the marker's old and new place.
+    BoardDrawing::Changes changes = drawing_.TakeChanges();
+    if (changes.Whole) {
+        update();
+        return;
+    }
+    QRegion region;
+    for (const QRect& rect : changes.Region) {
+        region += Logical(rect);
+    }
+    update(region);
+}
+
+void BoardView::Clear()
+{
+    drawing_.Clear();
+    Repaint();
+}
+
+void BoardView::CopyTile(const TwipsRect& destination, const TwipsRect& source)
+{
+    drawing_.CopyTile(destination, source);
+    Repaint();
+}
+
+void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
+{
+    drawing_.Circle(centreX, centreY, radius, outline);
+    Repaint();
+}
+
+void BoardView::DrawBoard(const BoardPicture& picture)
+{
+    drawing_.DrawBoard(picture);
+    Repaint();
+}
+
+QRect BoardView::PlayerCell() const
+{
+    const std::optional<QRect> cell = drawing_.PlayerCell();
+    return cell ? Logical(*cell) : QRect();
 }
 
 void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    // Only what is exposed: on a board larger than the screen that is the
-    // part in sight.
-    painter.setClipRegion(event->region());
+    const QRect view = DeviceRect();
     // Whole logical pixels may reach a little past the view's device pixels;
     // that sliver belongs to the window around it.
-    painter.fillRect(event->rect(), palette().window());
+    const QRegion sliver = event->region() - scale_.LogicalCover(view).adjusted(1, 1, -1, -1);
+    for (const QRect& rect : sliver) {
+        painter.fillRect(rect, palette().window());
+    }
+    // Work in device pixels, so the pixels land one to one.
     const double ratio = scale_.DevicePixelRatio;
-    // Work in device pixels, so the retained image lands one to one.
     painter.scale(1.0 / ratio, 1.0 / ratio);
-    const QRect exposed = scale_.DeviceCover(event->rect());
-    painter.fillRect(QRect(QPoint(0, 0), image_.ViewPixels()) & exposed, Qt::black);
-    const QImage& pixels = image_.Pixels();
-    const QPoint corner(BoardImage::FramePixels, BoardImage::FramePixels);
-    const QRect picture = QRect(corner, pixels.size()) & exposed;
-    painter.drawImage(picture.topLeft(), pixels, picture.translated(-corner));
+    // Only what is exposed is made, rectangle by rectangle, in device pixels,
+    // into pixels kept from one paint to the next: after a step that is the
+    // marker's old and new place, on a board larger than the screen never
+    // more than the part in sight. The frame is the black that Render
+    // leaves round the drawing area.
+    const QPoint corner(FramePixels * factor_, FramePixels * factor_);
+    for (const QRect& rect : event->region()) {
+        const QRect exposed = scale_.DeviceCover(rect) & view;
+        if (exposed.isEmpty()) {
+            continue;
+        }
+        const std::size_t pixels = static_cast<std::size_t>(exposed.width()) * exposed.height();
+        if (scratch_.size() < pixels) {
+            scratch_.assign(pixels, 0);
+        }
+        QImage part(reinterpret_cast<uchar*>(scratch_.data()), exposed.width(), exposed.height(),
+                    exposed.width() * 4, QImage::Format_RGB32);
+        drawing_.Render(part, exposed.topLeft() - corner, factor_);
+        painter.drawImage(exposed.topLeft(), part);
+    }
 }
 
 void BoardView::keyPressEvent(QKeyEvent* event)

@@ -1,8 +1,9 @@
-// The board view: shows the board's retained picture and hands every key
-// to the game. It never draws the board itself, not even on a repaint.
+// The board view: keeps what the game draws on it as a drawing, makes the
+// pixels of the part that the window system asks it to paint, and hands
+// every key to the game. It never calls Tegn, not even on a repaint.
 #pragma once
 
-#include "BoardImage.h"
+#include "BoardDrawing.h"
 #include "TileStrip.h"
 #include "platform/ScreenScale.h"
 
@@ -10,22 +11,44 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace vrangsti {
 
-class BoardView : public QWidget {
+class BoardView : public QWidget, public BoardSurface {
 public:
     BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale);
 
-    // What the game draws on, and the sizes it sets.
-    BoardImage& Surface() { return image_; }
-    const BoardImage& Surface() const { return image_; }
+    // The pixels the board is drawn in: device pixels, or at a whole device
+    // pixel ratio the widget's pixels, each a block of that many device
+    // pixels across and down.
+    PixelScale BoardScale() const { return drawing_.Scale(); }
+    int Factor() const { return factor_; }
+
+    // The view's size in twips, frame included, as it holds it: whole
+    // pixels of the board.
+    void SetWidthTwips(float twips);
+    void SetHeightTwips(float twips);
+    float WidthTwips() const { return widthTwips_; }
+    float HeightTwips() const { return heightTwips_; }
+
+    // Drawing, as the game draws: each call repaints what it changed.
+    void Clear() override;
+    void SetFillSolid(Rgb colour) override { drawing_.SetFillSolid(colour); }
+    void CopyTile(const TwipsRect& destination, const TwipsRect& source) override;
+    void Circle(float centreX, float centreY, float radius, Rgb outline) override;
+    void DrawBoard(const BoardPicture& picture) override;
+
+    const BoardDrawing& Drawing() const { return drawing_; }
+    // The drawing area as it shows, in device pixels, without the frame.
+    QImage Pixels() const { return drawing_.Picture(factor_); }
+    // The player's cell in the view's own coordinates; empty when the board
+    // has no marker.
+    QRect PlayerCell() const;
 
     // Every key-down, auto-repeats included, as a Windows key code.
     std::function<void(std::int16_t keyCode)> KeyDown;
-    // The whole board was drawn with the player on the view's rectangle
-    // `cell`, in the view's own coordinates.
-    std::function<void(const QRect& cell)> PlayerDrawn;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,9 +57,16 @@ protected:
 
 private:
     void Resize();
+    void Repaint();
+    QRect DeviceRect() const;  // the view, frame included, in device pixels
+    QRect Logical(const QRect& areaPixels) const;
 
     ScreenScale scale_;
-    BoardImage image_;
+    int factor_ = 1;
+    BoardDrawing drawing_;
+    float widthTwips_ = 0;
+    float heightTwips_ = 0;
+    std::vector<QRgb> scratch_;  // the pixels of one paint, kept for the next
 };
 
 }  // namespace vrangsti

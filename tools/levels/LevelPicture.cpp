@@ -2,6 +2,7 @@
 
 #include "Solver.h"
 #include "display/BoardDisplay.h"
+#include "view/BoardGeometry.h"
 #include "view/BoardImage.h"
 #include "view/TileStrip.h"
 
@@ -9,6 +10,8 @@
 #include <QImageWriter>
 
 #include <exception>
+#include <limits>
+#include <stdexcept>
 
 namespace vrangsti::levels {
 
@@ -19,7 +22,13 @@ PictureResult WritePicture(const Level& level, const std::filesystem::path& file
         const TileStrip tiles;
         BoardImage board(tiles, PixelScale{});  // 15 twips a pixel: 96 dots per inch
         SizeBoard(state, board);
-        Tegn(state, board);
+        // One picture of the whole board, four bytes a pixel: past 2 GiB no
+        // picture file is made of it.
+        const QSize area = DrawingArea(board.Scale(), board.BoardViewWidth(), board.BoardViewHeight());
+        if (static_cast<double>(area.width()) * area.height() * 4 > std::numeric_limits<int>::max()) {
+            throw std::length_error("it is too large for one picture");
+        }
+        Tegn(state, board, board);
         // A full disk shows only when the file's buffer is written out.
         QFile out(QFile::decodeName(file.c_str()));
         QImageWriter writer(&out, "png");
