@@ -1,5 +1,6 @@
 // The board's retained picture: the drawing surface in twips that the game
-// draws on, kept in device pixels, with the sizes of the view and of the
+// draws on, kept in the pixels of its scale (the widgets' pixels in the
+// game, which Qt shows as blocks of f x f device pixels), with the sizes of the view and of the
 // window around it. The board view shows it; the level tool writes it out.
 #pragma once
 

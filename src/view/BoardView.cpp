@@ -8,7 +8,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 #include <sys/mman.h>
@@ -48,24 +47,23 @@ void EnsureRoomToShow(QSize windowPixels)
 }  // namespace
 
 BoardView::BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale)
-    : QWidget(parent), scale_(scale), image_(tiles, scale.Device)
+    : QWidget(parent), image_(tiles, scale.Widget)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     image_.ViewResized = [this] { Resize(); };
     image_.Changed = [this] { update(); };
-    image_.PictureMade = [this] { EnsureRoomToShow(window()->size() * scale_.DevicePixelRatio); };
+    image_.PictureMade = [this] { EnsureRoomToShow(window()->size() * devicePixelRatioF()); };
     image_.PlayerDrawn = [this](const TwipsRect& cell) {
         if (PlayerDrawn) {
-            PlayerDrawn(scale_.LogicalCover(image_.ViewPixels(cell)));
+            PlayerDrawn(image_.ViewPixels(cell));
         }
     };
 }
 
 void BoardView::Resize()
 {
-    // Whole logical pixels that cover the device pixels of the view.
-    setFixedSize(scale_.LogicalCover(QRect(QPoint(0, 0), image_.ViewPixels())).size());
+    setFixedSize(image_.ViewPixels());
 }
 
 void BoardView::paintEvent(QPaintEvent* event)
@@ -74,17 +72,13 @@ void BoardView::paintEvent(QPaintEvent* event)
     // Only what is exposed: on a board larger than the screen that is the
     // part in sight.
     painter.setClipRegion(event->region());
-    // Whole logical pixels may reach a little past the view's device pixels;
-    // that sliver belongs to the window around it.
-    painter.fillRect(event->rect(), palette().window());
-    const double ratio = scale_.DevicePixelRatio;
-    // Work in device pixels, so the retained image lands one to one.
-    painter.scale(1.0 / ratio, 1.0 / ratio);
-    const QRect exposed = scale_.DeviceCover(event->rect());
-    painter.fillRect(QRect(QPoint(0, 0), image_.ViewPixels()) & exposed, Qt::black);
+    // The picture is in widget pixels; at a device pixel ratio of 2 each of
+    // its pixels becomes a block of 2 x 2, copied, never smoothed.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.fillRect(QRect(QPoint(0, 0), image_.ViewPixels()) & event->rect(), Qt::black);
     const QImage& pixels = image_.Pixels();
     const QPoint corner(BoardImage::FramePixels, BoardImage::FramePixels);
-    const QRect picture = QRect(corner, pixels.size()) & exposed;
+    const QRect picture = QRect(corner, pixels.size()) & event->rect();
     painter.drawImage(picture.topLeft(), pixels, picture.translated(-corner));
 }
 

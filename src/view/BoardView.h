@@ -15,6 +15,7 @@ namespace vrangsti {
 
 class BoardView : public QWidget {
 public:
+    // The board is drawn in the widget pixels of `scale`.
     BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale);
 
     // What the game draws on, and the sizes it sets.
@@ -35,7 +36,6 @@ protected:
 private:
     void Resize();
 
-    ScreenScale scale_;
     BoardImage image_;
 };
 
