@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 class QAction;
 class QMenu;
@@ -75,23 +77,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The whole window as the window system has it, in device pixels: the
-    // frame's corner, its outer width, and the border round the inside.
-    struct DeviceFrame {
-        QPoint Corner;
-        int Width = 0;
-        QMargins Border;
-    };
-    DeviceFrame FrameInDevicePixels() const;
+    // The monitor the window is on, and the window manager's frame round
+    // the inside area (nothing until the window is framed).
+    QScreen* Monitor() const;
+    QMargins Frame() const;
     void BuildMenus();
     void FitWindow();
     void FitToScreen();
+    void Settle();
     void StretchLines();
 
     Game game_;
     QWidget* inside_ = nullptr;
     BoardScrollArea* shown_ = nullptr;  // what the window shows of inside_
     QSize wanted_;                      // the window's size that the board asks for
+    QPointer<QScreen> fittedTo_;        // the monitor the window was last fitted to
+    bool framedBefore_ = false;
+    QTimer settle_;  // runs from a move until the window rests
     Line Line1;
     Line Line2;
 };

@@ -19,11 +19,12 @@ public:
 
     explicit RulesWindow(ScreenScale scale);
 
-    // Moves the window's frame to (left, top) twips on the screen, shows it
-    // and makes it the active window. `likelyFrame` is the frame that the
-    // window manager gives a window like this one (the main window's), in
-    // device pixels, used until this one's own is known.
-    void PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame);
+    // Moves the window's frame to (left, top) twips on the screen, or as
+    // near to it as lets the whole frame lie in `free` (a monitor's free
+    // area; empty for anywhere), shows it and makes it the active window.
+    // `likelyFrame` is the frame that the window manager gives a window like
+    // this one (the main window's), used until this one's own is known.
+    void PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame, const QRect& free);
 
     QPushButton* Command1 = nullptr;
     QLabel* Image1 = nullptr;

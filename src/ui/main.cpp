@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "platform/DisplayOpening.h"
 #include "platform/QtDesktop.h"
+#include "platform/ScreenScale.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     // share its heap, rather than each reserving 64 MiB of address space
     // for a heap of its own, which a large board may need.
     mallopt(M_ARENA_MAX, 1);
+    vrangsti::AskForWholeDevicePixelRatios();
     // Without a display the program ends here, with one line of why.
     const auto application = vrangsti::OpenApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vrangsti"));
