@@ -37,11 +37,14 @@ inline constexpr int CellHeight = 41;
 // The top left pixel of the board's drawing area: inside the black frame
 // that lies 8 pixels in from the inside area's left edge; (-1, -1) when
 // there is none.
-inline QPoint FindBoard(const QImage& screen, const QRect& inside)
+inline QPoint FindBoard(const QImage& screen, const QRect& inside, int viewLeft = 8)
 {
     const QRgb black = qRgb(0, 0, 0);
     for (int y = inside.top(); y < inside.bottom(); ++y) {
-        const QPoint frame(inside.left() + 8, y);
+        const QPoint frame(inside.left() + viewLeft, y);
+        if (!screen.valid(frame + QPoint(1, 1)) || !screen.valid(frame + QPoint(0, -1))) {
+            continue;
+        }
         if (screen.pixel(frame) == black && screen.pixel(frame + QPoint(1, 1)) != black &&
             screen.pixel(frame + QPoint(0, -1)) != black) {
             return frame + QPoint(1, 1);
@@ -89,7 +92,7 @@ inline QString BoardDifference(const QImage& screen, QPoint origin, const char* 
 
 class GameRun {
 public:
-    explicit GameRun(int dpi = 96) : session_(dpi) {}
+    explicit GameRun(int dpi = 96, int width = 1280, int height = 1024) : session_(dpi, width, height) {}
     ~GameRun()
     {
         if (game_.state() != QProcess::NotRunning) {
@@ -100,13 +103,25 @@ public:
 
     // Starts the session and the game copy; the main window's X id or
     // empty, with the reason in Error().
+    // A variable of the game's environment, such as Qt's own scaling; set
+    // before Start.
+    void SetEnvironment(const QString& name, const QString& value) { extra_.insert(name, value); }
+    // Monitors of the one X screen, made before the game starts.
+    void SetMonitors(const QList<QRect>& monitors) { monitors_ = monitors; }
+
     QString Start()
     {
         if (!session_.Start()) {
             error_ = session_.Error();
             return {};
         }
-        StartGameCopy(game_, session_.Environment(), folder_);
+        if (!monitors_.isEmpty() && !session_.SetMonitors(monitors_)) {
+            error_ = QStringLiteral("the monitors cannot be set");
+            return {};
+        }
+        QProcessEnvironment environment = session_.Environment();
+        environment.insert(extra_);
+        StartGameCopy(game_, environment, folder_);
         if (!game_.waitForStarted(5000)) {
             error_ = QStringLiteral("the game does not start");
             return {};
@@ -196,6 +211,8 @@ private:
     LevelFolder folder_;
     QProcess game_;
     QString error_;
+    QProcessEnvironment extra_;
+    QList<QRect> monitors_;
 };
 
 }  // namespace vrangsti::testing
