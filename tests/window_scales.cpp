@@ -138,7 +138,11 @@ private slots:
             } while (!problem.isEmpty() && !deadline.hasExpired());
             QVERIFY2(problem.isEmpty(), qPrintable(what + ": " + problem));
             const QRect main = session.FrameGeometry(window);
-            QVERIFY2(screenArea.contains(main), what.constData());
+            QVERIFY2(screenArea.contains(main), qPrintable(what + QStringLiteral(": main frame %1,%2 %3 x %4")
+                                                                      .arg(main.x())
+                                                                      .arg(main.y())
+                                                                      .arg(main.width())
+                                                                      .arg(main.height())));
 
             // The rules window at its place, or as near as the screen allows.
             game.Menu(window, hjelp, 1);

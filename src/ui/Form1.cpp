@@ -187,7 +187,6 @@ void Form1::FitToScreen()
     // Never larger than the free area of its monitor with the frame round
     // it; a board that does not fit is shown in part and scrolled.
     QScreen* monitor = Monitor();
-    fittedTo_ = monitor;
     const QRect free = monitor != nullptr ? monitor->availableGeometry() : QRect(QPoint(0, 0), wanted_);
     QMargins margins = Frame();
     const bool framed = !margins.isNull();
@@ -252,18 +251,15 @@ void Form1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     // Once the window manager has framed the window, the frame counts; and
-    // moved onto another monitor, the window fits that one. A move within
-    // one monitor is the player's own and stays as it is; a move still
-    // going on is waited out, so a window dragged across is fitted where
-    // it is let go.
+    // wherever the window is moved, it fits the monitor it is let go on and
+    // lies wholly on it. A move still going on is waited out, so a window
+    // dragged across is fitted where it comes to rest.
     settle_.start();
 }
 
 void Form1::Settle()
 {
-    const bool framed = !Frame().isNull();
-    if ((framed && !framedBefore_) || Monitor() != fittedTo_) {
-        framedBefore_ = framed;
+    if (!Frame().isNull()) {
         FitToScreen();
     }
 }

@@ -91,9 +91,7 @@ private:
     QWidget* inside_ = nullptr;
     BoardScrollArea* shown_ = nullptr;  // what the window shows of inside_
     QSize wanted_;                      // the window's size that the board asks for
-    QPointer<QScreen> fittedTo_;        // the monitor the window was last fitted to
-    bool framedBefore_ = false;
-    QTimer settle_;  // runs from a move until the window rests
+    QTimer settle_;                     // runs from a move until the window rests
     Line Line1;
     Line Line2;
 };
