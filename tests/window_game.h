@@ -57,7 +57,11 @@ inline QPoint FindBoard(const QImage& screen, const QRect& inside, int viewLeft 
 // row, 0 the black goal) but the one at `skip` (column, row from 1) shows its
 // tile exactly from `origin` on, within the view's black frame; else the
 // first difference.
-inline QString BoardDifference(const QImage& screen, QPoint origin, const char* cells, int side, QPoint skip)
+// The view's frame ends one row below the board where the view is 2 1/3
+// pixels larger than it (at 96 dots per inch); `frameBelow` false leaves
+// that row alone.
+inline QString BoardDifference(const QImage& screen, QPoint origin, const char* cells, int side, QPoint skip,
+                               bool frameBelow = true)
 {
     const QRgb black = qRgb(0, 0, 0);
     const QImage strip = QImage(qEnvironmentVariable("VRANGSTI_SOURCE_DIR") + "/resources/tiles.gif")
@@ -83,7 +87,7 @@ inline QString BoardDifference(const QImage& screen, QPoint origin, const char* 
     for (int x = -1; x <= side * CellWidth; ++x) {
         if (screen.pixel(origin + QPoint(x, -1)) != black ||
             screen.pixel(origin + QPoint(x, side * CellHeight)) != black ||
-            screen.pixel(origin + QPoint(x, side * CellHeight + 1)) == black) {
+            (frameBelow && screen.pixel(origin + QPoint(x, side * CellHeight + 1)) == black)) {
             return QStringLiteral("the frame at column %1").arg(x);
         }
     }
