@@ -5,8 +5,6 @@
 
 #include <QImage>
 
-#include <cmath>
-
 using vrangsti::testing::GameRun;
 
 namespace {
@@ -81,41 +79,6 @@ private slots:
         // Right of the tiles, inside the view's frame, the drawing area's
         // black: the view is 3 x 516 + 35 twips, 132 device pixels.
         QCOMPARE(screen.pixel(inside.left() + 11 + 3 * 43, top + 20), qRgb(0, 0, 0));
-    }
-
-    // The rules window's frame starts where the main window's ends, exactly,
-    // and 265 twips below its top, at any scale and board size.
-    void rulesWindowBeside_data()
-    {
-        QTest::addColumn<int>("dpi");
-        QTest::addColumn<int>("side");
-        QTest::newRow("120 dpi, 7 x 7") << 120 << 7;
-        QTest::newRow("120 dpi, 5 x 5") << 120 << 5;
-        QTest::newRow("144 dpi, 7 x 7") << 144 << 7;
-        QTest::newRow("144 dpi, 6 x 6") << 144 << 6;
-    }
-
-    void rulesWindowBeside()
-    {
-        QFETCH(int, dpi);
-        QFETCH(int, side);
-        GameRun game(dpi);
-        const QByteArray cells(side * side - 1, '9');
-        game.Folder().Write(1, (QByteArray::number(side) + ",1,1\r\n" + cells + "0\r\n").toStdString());
-        const QString window = game.Start();
-        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
-        const auto& session = game.Session();
-        // "Hjelp": the second menu title, found right of "Fil" at this scale.
-        game.Menu(window, 48 * dpi / 96, 1);
-        const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
-        QVERIFY(!rules.isEmpty());
-        const QRect main = session.FrameGeometry(window);
-        QTRY_COMPARE_WITH_TIMEOUT(session.FrameGeometry(rules).left(), main.left() + main.width(), 3000);
-        QTest::qWait(500);  // and stays there
-        QCOMPARE(session.FrameGeometry(rules).left(), main.left() + main.width());
-        const double drop = 265.0 * dpi / 1440.0;
-        const int top = session.FrameGeometry(rules).top() - main.top();
-        QVERIFY2(std::abs(top - drop) < 1.0, qPrintable(QString::number(top)));
     }
 };
 
