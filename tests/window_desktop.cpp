@@ -116,7 +116,7 @@ private slots:
             const bool fullscreen = what.contains(QStringLiteral("fullscreen"));
             session.Run(request.first(), request.mid(1));
             QTest::qWait(700);
-            if (fullscreen) {
+            if (fullscreen && session.WindowManager() == QLatin1String("fluxbox")) {
                 QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).size(), inside.size(), 3000);
             } else {
                 QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window), inside, 3000);
