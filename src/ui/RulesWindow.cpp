@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr float InsideWidth = 4875;
 constexpr float InsideHeight = 2775;
+// How long after it was placed a move that misses the place is put right.
+constexpr int SettleMs = 2000;
 
 // The rules were written for a box sized to a small dialog font. Where the
 // desktop's default font is larger, the text steps down until the whole
@@ -115,11 +118,26 @@ void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyF
         corner.setX(std::max(free.left(), std::min(corner.x(), free.right() + 1 - whole.width())));
         corner.setY(std::max(free.top(), std::min(corner.y(), free.bottom() + 1 - whole.height())));
     }
+    corner_ = corner;
+    settling_ = QDeadlineTimer(SettleMs);
     move(framed ? corner : corner + QPoint(frame.left(), frame.top()));
     show();
     raise();
     activateWindow();
     Command1->setFocus();
+}
+
+void RulesWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Qt moves a framed window by the frame it last heard of; where the
+    // window manager's answer was not in yet, the inside area lands on the
+    // frame's place. Put right once, soon after the window was placed;
+    // later moves are the player's.
+    if (!settling_.hasExpired() && frameGeometry() != geometry() && frameGeometry().topLeft() != corner_) {
+        settling_ = QDeadlineTimer();
+        move(corner_);
+    }
 }
 
 void RulesWindow::keyPressEvent(QKeyEvent* event)

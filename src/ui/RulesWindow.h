@@ -4,6 +4,7 @@
 
 #include "platform/ScreenScale.h"
 
+#include <QDeadlineTimer>
 #include <QMargins>
 #include <QWidget>
 
@@ -33,11 +34,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     QRect Box(float left, float top, float width, float height) const;
 
     ScreenScale scale_;
+    QPoint corner_;            // where the frame was placed, in widget pixels
+    QDeadlineTimer settling_;  // expired: no place to keep
 };
 
 inline constexpr const char* RulesText =
