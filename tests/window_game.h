@@ -130,9 +130,16 @@ public:
             error_ = QStringLiteral("the game does not start");
             return {};
         }
-        const QString window = session_.WaitForWindow(QStringLiteral("Vrangsti"));
+        // Generous: a loaded machine starting many displays at once may take
+        // long to show the first window.
+        const QString window = session_.WaitForWindow(QStringLiteral("Vrangsti"), 30000);
         if (window.isEmpty()) {
-            error_ = QStringLiteral("no main window");
+            error_ =
+                QStringLiteral("no main window; the game %1, %2 completion message")
+                    .arg(game_.state() == QProcess::Running ? QStringLiteral("runs")
+                                                            : QStringLiteral("has ended"))
+                    .arg(session_.FindWindow(QStringLiteral("Gratulerer")).isEmpty() ? QStringLiteral("no")
+                                                                                     : QStringLiteral("a"));
             return {};
         }
         // Framed, focused and drawn before the first click or key: on a

@@ -259,7 +259,11 @@ void Form1::moveEvent(QMoveEvent* event)
 
 void Form1::Settle()
 {
-    if (!Frame().isNull()) {
+    // Not while the window is maximised or fullscreen, or held to a size the
+    // compositor gave it: the window is taking its own size back then.
+    const bool ownSize =
+        minimumSize() == maximumSize() && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+    if (!Frame().isNull() && ownSize) {
         FitToScreen();
     }
 }
