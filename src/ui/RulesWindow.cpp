@@ -134,7 +134,7 @@ void RulesWindow::moveEvent(QMoveEvent* event)
     // window manager's answer was not in yet, the inside area lands on the
     // frame's place. Put right once, soon after the window was placed;
     // later moves are the player's.
-    if (!settling_.hasExpired() && frameGeometry() != geometry() && frameGeometry().topLeft() != corner_) {
+    if (!settling_.hasExpired() && frameGeometry() != geometry() && geometry().topLeft() == corner_) {
         settling_ = QDeadlineTimer();
         move(corner_);
     }
