@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vrangsti;
 using vrangsti::testing::RecordedGame;
 
@@ -117,12 +119,19 @@ private slots:
         QVERIFY(first->isVisible());
 
         // Shown twice: still the one window, moved beside the main window's
-        // new place, even off the screen.
+        // new place; where that lies off the screen, as near as the screen
+        // allows.
         game.window->move(1000, 700);
         game.window->ShowRules();
         QCOMPARE(game.RulesWindows(), 1);
-        QCOMPARE(first->frameGeometry().topLeft(), Beside(*game.window));
-        QVERIFY(first->x() > game.window->screen()->geometry().right());
+        const QRect free = game.window->screen()->availableGeometry();
+        const QPoint beside = Beside(*game.window);
+        const QSize size = first->frameGeometry().size();
+        QVERIFY(beside.x() > free.right());
+        QCOMPARE(first->frameGeometry().topLeft(),
+                 QPoint(std::clamp(beside.x(), free.left(), free.right() + 1 - size.width()),
+                        std::clamp(beside.y(), free.top(), free.bottom() + 1 - size.height())));
+        QVERIFY(free.contains(first->frameGeometry()));
 
         // Its close button ends it; the next ShowRules makes a new one.
         QVERIFY(first->close());

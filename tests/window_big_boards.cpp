@@ -3,6 +3,7 @@
 // in their places, and the board comes back exact after the window was
 // hidden and shown again.
 #include "big_board.h"
+#include "scaled_board.h"
 #include "window_game.h"
 
 using namespace vrangsti::testing;
@@ -60,6 +61,99 @@ private slots:
             (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at, 40))
                 .isEmpty(),
             qPrintable(QStringLiteral("after being shown again: ") + problem), PatienceMs);
+    }
+
+    // Where the board is too tall but not too wide, only the height is cut:
+    // a scroll bar down the side, none along the bottom, every column in
+    // sight; and where the framed window is exactly as tall as the screen,
+    // nothing is cut at all. 20 x 20 fits 1280 x 1024 with room to spare;
+    // its framed height, measured first, becomes the second screen's height.
+    void cutOnlyWhereItDoesNotFit_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("exactHeight");
+        QTest::newRow("24 x 24 on 1280 x 1024") << 24 << false;
+        QTest::newRow("20 x 20, framed height the screen's") << 20 << true;
+    }
+
+    void cutOnlyWhereItDoesNotFit()
+    {
+        QFETCH(int, n);
+        QFETCH(bool, exactHeight);
+        const std::string level = Level(n);
+        int height = 1024;
+        QSize fitted;
+        if (exactHeight) {
+            GameRun measure;
+            measure.Folder().Write(1, level);
+            const QString window = measure.Start();
+            QVERIFY2(!window.isEmpty(), qPrintable(measure.Error()));
+            height = measure.Session().FrameGeometry(window).height();
+            fitted = measure.Session().InsideGeometry(window).size();
+            QVERIFY(height < 1024);
+        }
+        GameRun game(96, 1280, height);
+        game.Folder().Write(1, level);
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const XSession& session = game.Session();
+        const QRect screenArea(0, 0, 1280, height);
+        QTRY_VERIFY_WITH_TIMEOUT(screenArea.contains(session.FrameGeometry(window)), 5000);
+        const Scale scale{1, 15.0};
+        const auto check = [&] {
+            const QRect inside = session.InsideGeometry(window);
+            const QImage screen = session.Screenshot();
+            const QPoint origin = FindBoardAt(screen, inside, scale);
+            if (origin.x() < 0) {
+                return QStringLiteral("no board");
+            }
+            const QString cells = BoardDifference(screen, origin, level, n, scale, inside);
+            if (!cells.isEmpty()) {
+                return cells;
+            }
+            if (exactHeight) {
+                // All of it in sight, at the size it has on a larger screen.
+                if (inside.size() != fitted) {
+                    return QStringLiteral("inside %1 x %2").arg(inside.width()).arg(inside.height());
+                }
+                return QString();
+            }
+            // Every column in sight, and down to the bottom of the inside
+            // area only the board: no scroll bar along it.
+            const QRect lastColumn(origin + QPoint((n - 1) * CellWidth, 0), QSize(CellWidth, CellHeight));
+            if (!inside.contains(lastColumn)) {
+                return QStringLiteral("the last column out of sight");
+            }
+            for (int x = origin.x(); x < origin.x() + n * CellWidth; x += 7) {
+                const std::optional<QRgb> bottom = At(screen, {x, inside.bottom()});
+                if (bottom != Tiles().pixel(0, 0) && bottom != Tiles().pixel(1, 1) &&
+                    bottom != qRgb(0, 0, 0)) {
+                    return QStringLiteral("not the board at %1 along the bottom").arg(x);
+                }
+            }
+            return QString();
+        };
+        QString problem;
+        QTRY_VERIFY2_WITH_TIMEOUT((problem = check()).isEmpty(), qPrintable(problem), 10000);
+    }
+
+    // A board far larger than the screen with the player at its far corner:
+    // once the window is shown, the player's whole cell is in sight.
+    void playerInSightFromTheStart()
+    {
+        GameRun game;
+        std::string level = BigLevel(40);
+        level = "40,40,40" + level.substr(level.find('\n'));
+        game.Folder().Write(1, level);
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const XSession& session = game.Session();
+        QTRY_VERIFY_WITH_TIMEOUT(WholeScreen.contains(session.FrameGeometry(window)), 5000);
+        QString problem;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, 40, 40, 40))
+                .isEmpty(),
+            qPrintable(problem), 10000);
     }
 };
 

@@ -1,10 +1,12 @@
 // The game's windows under each window manager a player may run (the one
-// VRANGSTI_WINDOW_MANAGER names): listed like any program's window, the
+// VRANGSTI_WINDOW_MANAGER names, at VRANGSTI_DPI dots per inch or 96): listed like any program's window, the
 // board whole and exact, a size that no maximise, fullscreen or resize
 // request changes, the rules window beside the main window, and "Avslutt".
 #include "window_game.h"
 
 #include <QImage>
+
+#include <cmath>
 
 using namespace vrangsti::testing;
 
@@ -17,6 +19,17 @@ QString Property(const XSession& session, const QString& window, const char* nam
 {
     return QString::fromLatin1(
         session.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QString::fromLatin1(name)}));
+}
+
+// The desktop's dots per inch: 96, or VRANGSTI_DPI, and twips per pixel.
+int Dpi()
+{
+    return qEnvironmentVariableIntValue("VRANGSTI_DPI") > 0 ? qEnvironmentVariableIntValue("VRANGSTI_DPI")
+                                                            : 96;
+}
+int Pixels(double twips)
+{
+    return static_cast<int>(std::lround(twips * Dpi() / 1440.0));
 }
 
 // In the task lists: among the window manager's clients, of the normal
@@ -51,7 +64,7 @@ QString WaitForBoard(const XSession& session, QPoint origin)
 {
     QString difference;
     WaitUntil([&] {
-        return (difference = BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3))).isEmpty();
+        return (difference = BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3), Dpi() == 96)).isEmpty();
     });
     return difference;
 }
@@ -68,28 +81,34 @@ class DesktopTest : public QObject {
 private slots:
     void fixedWindowsUnderTheWindowManager()
     {
-        GameRun game;
+        GameRun game(Dpi());
         game.Folder().Write(1, FiveByFive);
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& session = game.Session();
-        qInfo("window manager: %s", qPrintable(session.WindowManager()));
+        qInfo("window manager: %s at %d dots per inch", qPrintable(session.WindowManager()), Dpi());
+        // A fixed size and nothing else: no size increment, which a window
+        // manager would round the size to.
+        const QString hints = Property(session, window, "WM_NORMAL_HINTS");
+        QVERIFY2(!hints.contains(QStringLiteral("increment")), qPrintable(hints));
 
         QVERIFY2(ListedAsNormal(session, window),
                  qPrintable(Property(session, window, "_NET_WM_WINDOW_TYPE")));
 
-        // The whole board, exact, 8 pixels in.
+        // The whole board, exact, 120 twips in; the window 5 tiles and 285
+        // twips wide inside (234 pixels at 96 dots per inch).
         const QRect inside = session.InsideGeometry(window);
-        QCOMPARE(inside.width(), 234);
+        const double twips = 1440.0 / Dpi();
+        QCOMPARE(inside.width(), Pixels(5 * std::nearbyint(43 * twips) + 35 + 250));
         // Found in a picture that shows it whole: one taken while the
         // window is still being drawn can show a frame where there is none.
         QPoint board(-1, -1);
         QString difference;
         WaitUntil([&] {
             const QImage screen = session.Screenshot();
-            board = FindBoard(screen, inside);
+            board = FindBoard(screen, inside, Pixels(120));
             difference = board.x() < 0 ? QStringLiteral("no board view in the window")
-                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
+                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3), Dpi() == 96);
             return difference.isEmpty();
         });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -123,7 +142,7 @@ private slots:
 
         // The rules window's frame beside the main window's, 265 twips (17
         // or 18 pixels) below its top, and held to its size the same way.
-        QVERIFY(game.Menu(window, 48, 1));
+        QVERIFY(game.Menu(window, 48 * Dpi() / 96, 1));
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
         QVERIFY2(ListedAsNormal(session, rules), qPrintable(Property(session, rules, "_NET_WM_WINDOW_TYPE")));
@@ -140,9 +159,9 @@ private slots:
                                 .arg(main.left())
                                 .arg(beside.left())));
         const int drop = beside.top() - main.top();
-        QVERIFY2(drop == 17 || drop == 18, qPrintable(QString::number(drop)));
+        QVERIFY2(std::abs(drop - 265 / twips) <= 0.5, qPrintable(QString::number(drop)));
         const QRect rulesInside = session.InsideGeometry(rules);
-        QCOMPARE(rulesInside.size(), QSize(325, 185));
+        QCOMPARE(rulesInside.size(), QSize(Pixels(4875), Pixels(2775)));
         // Maximise and resize only: fluxbox gives a second window back from
         // fullscreen one border width or more off its place.
         for (const QStringList& request : Requests(rules).mid(0, 2)) {
@@ -151,7 +170,7 @@ private slots:
                      qPrintable(request.join(QLatin1Char(' '))));
         }
 
-        QVERIFY(game.Menu(window, 12, 3));  // "Fil", "Avslutt"
+        QVERIFY(game.Menu(window, 12 * Dpi() / 96, 3));  // "Fil", "Avslutt"
         QVERIFY(game.Ended());
         QCOMPARE(game.ExitStatus(), QProcess::NormalExit);
         QCOMPARE(game.ExitCode(), 0);

@@ -38,11 +38,14 @@ inline constexpr int CellHeight = 41;
 // The top left pixel of the board's drawing area: inside the black frame
 // that lies 8 pixels in from the inside area's left edge; (-1, -1) when
 // there is none.
-inline QPoint FindBoard(const QImage& screen, const QRect& inside)
+inline QPoint FindBoard(const QImage& screen, const QRect& inside, int viewLeft = 8)
 {
     const QRgb black = qRgb(0, 0, 0);
     for (int y = inside.top(); y < inside.bottom(); ++y) {
-        const QPoint frame(inside.left() + 8, y);
+        const QPoint frame(inside.left() + viewLeft, y);
+        if (!screen.valid(frame + QPoint(1, 1)) || !screen.valid(frame + QPoint(0, -1))) {
+            continue;
+        }
         if (screen.pixel(frame) == black && screen.pixel(frame + QPoint(1, 1)) != black &&
             screen.pixel(frame + QPoint(0, -1)) != black) {
             return frame + QPoint(1, 1);
@@ -55,7 +58,11 @@ inline QPoint FindBoard(const QImage& screen, const QRect& inside)
 // row, 0 the black goal) but the one at `skip` (column, row from 1) shows its
 // tile exactly from `origin` on, within the view's black frame; else the
 // first difference.
-inline QString BoardDifference(const QImage& screen, QPoint origin, const char* cells, int side, QPoint skip)
+// The view's frame ends one row below the board where the view is 2 1/3
+// pixels larger than it (at 96 dots per inch); `frameBelow` false leaves
+// that row alone.
+inline QString BoardDifference(const QImage& screen, QPoint origin, const char* cells, int side, QPoint skip,
+                               bool frameBelow = true)
 {
     const QRgb black = qRgb(0, 0, 0);
     const QImage strip = QImage(qEnvironmentVariable("VRANGSTI_SOURCE_DIR") + "/resources/tiles.gif")
@@ -81,7 +88,7 @@ inline QString BoardDifference(const QImage& screen, QPoint origin, const char* 
     for (int x = -1; x <= side * CellWidth; ++x) {
         if (screen.pixel(origin + QPoint(x, -1)) != black ||
             screen.pixel(origin + QPoint(x, side * CellHeight)) != black ||
-            screen.pixel(origin + QPoint(x, side * CellHeight + 1)) == black) {
+            (frameBelow && screen.pixel(origin + QPoint(x, side * CellHeight + 1)) == black)) {
             return QStringLiteral("the frame at column %1").arg(x);
         }
     }
@@ -90,13 +97,22 @@ inline QString BoardDifference(const QImage& screen, QPoint origin, const char* 
 
 class GameRun {
 public:
-    explicit GameRun(int dpi = 96) : dpi_(dpi), session_(std::make_unique<XSession>(dpi)) {}
+    explicit GameRun(int dpi = 96, int width = 1280, int height = 1024)
+        : dpi_(dpi), width_(width), height_(height), session_(std::make_unique<XSession>(dpi, width, height))
+    {
+    }
     ~GameRun() { StopGame(); }
 
     // Starts the session and the game copy, and returns once the window
     // manager has framed the main window and given it the keyboard: keys and
     // clicks that come sooner can go elsewhere. The main window's X id, or
     // empty with the reason in Error() and what the session saw in the log.
+    // A variable of the game's environment, such as Qt's own scaling; set
+    // before Start.
+    void SetEnvironment(const QString& name, const QString& value) { extra_.insert(name, value); }
+    // Monitors of the one X screen, made before the game starts.
+    void SetMonitors(const QList<QRect>& monitors) { monitors_ = monitors; }
+
     QString Start()
     {
         QString window = StartOnce();
@@ -110,7 +126,7 @@ public:
             // new session.
             qWarning("starting again in a new session: %s", qPrintable(error_));
             StopGame();
-            session_ = std::make_unique<XSession>(dpi_);
+            session_ = std::make_unique<XSession>(dpi_, width_, height_);
             window = StartOnce();
         }
         return window;
@@ -194,7 +210,13 @@ private:
             error_ = session_->Error();
             return {};
         }
-        StartGameCopy(game_, session_->Environment(), folder_);
+        if (!monitors_.isEmpty() && !session_->SetMonitors(monitors_)) {
+            error_ = QStringLiteral("the monitors cannot be set");
+            return {};
+        }
+        QProcessEnvironment environment = session_->Environment();
+        environment.insert(extra_);
+        StartGameCopy(game_, environment, folder_);
         if (!game_.waitForStarted(30000)) {
             error_ = QStringLiteral("the game does not start: ") + game_.errorString();
             return {};
@@ -244,11 +266,15 @@ private:
     }
 
     int dpi_;
+    int width_;
+    int height_;
     std::unique_ptr<XSession> session_;
     LevelFolder folder_;
     QProcess game_;
     QString error_;
     bool lostWindow_ = false;
+    QProcessEnvironment extra_;
+    QList<QRect> monitors_;
 };
 
 }  // namespace vrangsti::testing

@@ -86,50 +86,6 @@ private slots:
         // black: the view is 3 x 516 + 35 twips, 132 device pixels.
         QCOMPARE(screen.pixel(inside.left() + 11 + 3 * 43, top + 20), qRgb(0, 0, 0));
     }
-
-    // The rules window's frame starts where the main window's ends, exactly,
-    // and 265 twips below its top, at any scale and board size.
-    void rulesWindowBeside_data()
-    {
-        QTest::addColumn<int>("dpi");
-        QTest::addColumn<int>("side");
-        QTest::newRow("120 dpi, 7 x 7") << 120 << 7;
-        QTest::newRow("120 dpi, 5 x 5") << 120 << 5;
-        QTest::newRow("144 dpi, 7 x 7") << 144 << 7;
-        QTest::newRow("144 dpi, 6 x 6") << 144 << 6;
-    }
-
-    void rulesWindowBeside()
-    {
-        QFETCH(int, dpi);
-        QFETCH(int, side);
-        GameRun game(dpi);
-        const QByteArray cells(side * side - 1, '9');
-        game.Folder().Write(1, (QByteArray::number(side) + ",1,1\r\n" + cells + "0\r\n").toStdString());
-        const QString window = game.Start();
-        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
-        const auto& session = game.Session();
-        // "Hjelp": the second menu title, found right of "Fil" at this scale.
-        QVERIFY(game.Menu(window, 48 * dpi / 96, 1));
-        const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
-        QVERIFY(!rules.isEmpty());
-        // There, and staying there.
-        QRect main;
-        QRect beside;
-        const auto placed = [&] {
-            main = session.FrameGeometry(window);
-            beside = session.FrameGeometry(rules);
-            return beside.left() == main.left() + main.width();
-        };
-        QVERIFY2(WaitUntil(placed) && HoldsFor(placed, 500ms),
-                 qPrintable(QStringLiteral("main %1 wide at %2, rules at %3")
-                                .arg(main.width())
-                                .arg(main.left())
-                                .arg(beside.left())));
-        const double drop = 265.0 * dpi / 1440.0;
-        const int top = beside.top() - main.top();
-        QVERIFY2(std::abs(top - drop) < 1.0, qPrintable(QString::number(top)));
-    }
 };
 
 QTEST_GUILESS_MAIN(HighDpiTest)

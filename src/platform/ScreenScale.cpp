@@ -1,23 +1,21 @@
 #include "ScreenScale.h"
 
+#include <QGuiApplication>
 #include <QScreen>
-
-#include <cmath>
 
 namespace vrangsti {
 
-namespace {
-
-int Floor(double value)
+void AskForWholeDevicePixelRatios()
 {
-    return static_cast<int>(std::floor(value));
+    for (const char* chosen :
+         {"QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        if (qEnvironmentVariableIsSet(chosen)) {
+            return;
+        }
+    }
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
 }
-int Ceil(double value)
-{
-    return static_cast<int>(std::ceil(value));
-}
-
-}  // namespace
 
 ScreenScale ScreenScale::Of(const QScreen* screen)
 {
@@ -25,36 +23,12 @@ ScreenScale ScreenScale::Of(const QScreen* screen)
     if (screen == nullptr) {
         return scale;
     }
+    // Qt gives the rounded-off part of the desktop's scale to the logical
+    // dots per inch: 120 at 1.25, 144 at 1.5, 96 at 2.
     scale.DevicePixelRatio = screen->devicePixelRatio();
-    scale.Device.TwipsPerPixelX =
-        static_cast<float>(TwipsPerInch / (screen->logicalDotsPerInchX() * scale.DevicePixelRatio));
-    scale.Device.TwipsPerPixelY =
-        static_cast<float>(TwipsPerInch / (screen->logicalDotsPerInchY() * scale.DevicePixelRatio));
+    scale.Widget.TwipsPerPixelX = static_cast<float>(TwipsPerInch / screen->logicalDotsPerInchX());
+    scale.Widget.TwipsPerPixelY = static_cast<float>(TwipsPerInch / screen->logicalDotsPerInchY());
     return scale;
-}
-
-QRect ScreenScale::DeviceCover(const QRect& logical) const
-{
-    const double ratio = DevicePixelRatio;
-    return {QPoint(Floor(logical.left() * ratio), Floor(logical.top() * ratio)),
-            QPoint(Ceil((logical.right() + 1) * ratio) - 1, Ceil((logical.bottom() + 1) * ratio) - 1)};
-}
-
-QRect ScreenScale::LogicalCover(const QRect& device) const
-{
-    const double ratio = DevicePixelRatio;
-    return {QPoint(Floor(device.left() / ratio), Floor(device.top() / ratio)),
-            QPoint(Ceil((device.right() + 1) / ratio) - 1, Ceil((device.bottom() + 1) / ratio) - 1)};
-}
-
-int ScreenScale::DevicePixels(int logical) const
-{
-    return static_cast<int>(std::lround(logical * DevicePixelRatio));
-}
-
-int ScreenScale::FewestDevicePixels(int logical) const
-{
-    return logical <= 0 ? 0 : Ceil((logical - 0.5) * DevicePixelRatio);
 }
 
 }  // namespace vrangsti

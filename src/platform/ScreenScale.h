@@ -1,33 +1,32 @@
-// The screen in twips, device pixels and the widgets' logical pixels: Qt
-// scales widgets by the device pixel ratio, while the board is drawn in
-// device pixels.
+// The screen in twips and in pixels. Qt scales the widgets only by a whole
+// factor, the device pixel ratio; what the desktop's dots per inch ask for
+// beyond it comes through the screen's logical dots per inch, which the
+// twips take. So the game works in widget pixels everywhere (device pixels
+// where the ratio is 1, blocks of 2 x 2 at 2), and every position it sets
+// lands on a pixel that it can reach.
 #pragma once
 
 #include "display/Twips.h"
-
-#include <QRect>
 
 class QScreen;
 
 namespace vrangsti {
 
+// Asks Qt for whole device pixel ratios: 120 and 144 dots per inch stay at
+// 1 (the twips per pixel carry them), 192 becomes 2. Where the player has
+// set Qt's own scaling (QT_SCALE_FACTOR_ROUNDING_POLICY, QT_SCALE_FACTOR or
+// QT_SCREEN_SCALE_FACTORS), that is left as the player set it. Call it
+// before the application is made.
+void AskForWholeDevicePixelRatios();
+
 struct ScreenScale {
-    PixelScale Device;  // 15 twips per device pixel at 96 dots per inch, 12 at 120
+    // Twips per widget pixel: 15 at 96 dots per inch, 12 at 120, 10 at 144,
+    // and 15 again at 192, where a widget pixel is 2 x 2 device pixels.
+    PixelScale Widget;
+    // Device pixels to a widget pixel: 1 or 2, or what the player made it.
     double DevicePixelRatio = 1.0;
 
     static ScreenScale Of(const QScreen* screen);
-
-    // Widget coordinates.
-    PixelScale Logical() const { return Device.Times(DevicePixelRatio); }
-    // The whole device pixels that a rectangle of logical pixels covers,
-    // and the whole logical pixels that cover a rectangle of device pixels.
-    QRect DeviceCover(const QRect& logical) const;
-    QRect LogicalCover(const QRect& device) const;
-    // A length of widget pixels in device pixels, rounded as Qt rounds it;
-    // and the fewest device pixels that Qt gives back as `logical` widget
-    // pixels, as it does a window manager's border.
-    int DevicePixels(int logical) const;
-    int FewestDevicePixels(int logical) const;
 };
 
 }  // namespace vrangsti

@@ -51,6 +51,8 @@ constexpr float FrameTwipsDown = 660;
 // frame the numbers above count stands in for it, in logical pixels, and
 // the window fits the screen again once the real frame is known.
 constexpr QMargins AssumedFrame(3, 22, 3, 3);
+// How long the window must rest after a move before it counts as placed.
+constexpr int SettleMs = 150;
 
 // The menu bar's look comes from the desktop's style, but not two of its
 // habits: Alt alone (or a style's own key) taking the keyboard into the
@@ -117,7 +119,7 @@ Form1::Form1(Desktop& desktop)
     setCentralWidget(shown_);
 
     Picture1->setParent(inside_);
-    Picture1->move(scale_.Logical().WholePixelsX(ViewLeft), scale_.Logical().WholePixelsY(ViewTop));
+    Picture1->move(scale_.Widget.WholePixelsX(ViewLeft), scale_.Widget.WholePixelsY(ViewTop));
     SetBoardViewWidth(ViewWidth);
     SetBoardViewHeight(ViewHeight);
     Picture1->KeyDown = [this](std::int16_t keyCode) {
@@ -135,6 +137,10 @@ Form1::Form1(Desktop& desktop)
     windowHeight_ = InsideHeight + FrameTwipsDown;
     fitting_ = true;
     FitWindow();
+
+    settle_.setSingleShot(true);
+    settle_.setInterval(SettleMs);
+    connect(&settle_, &QTimer::timeout, this, &Form1::Settle);
 }
 
 Form1::~Form1()
@@ -210,8 +216,8 @@ void Form1::FitWindow()
     if (!fitting_) {
         return;  // the menus are made first
     }
-    const int width = scale_.Logical().WholePixelsX(windowWidth_ - FrameTwipsAcross);
-    const int height = scale_.Logical().WholePixelsY(windowHeight_ - FrameTwipsDown);
+    const int width = scale_.Widget.WholePixelsX(windowWidth_ - FrameTwipsAcross);
+    const int height = scale_.Widget.WholePixelsY(windowHeight_ - FrameTwipsDown);
     inside_->setFixedSize(width, height);
     // One row of menu titles: on a board too narrow for both, the titles
     // that do not fit move into the menu bar's extension button, where
@@ -221,16 +227,35 @@ void Form1::FitWindow()
     FitToScreen();
 }
 
-void Form1::FitToScreen()
+QScreen* Form1::Monitor() const
 {
-    // Never larger than the screen's free area with the frame round it; a
-    // board that does not fit is shown in part and scrolled.
-    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), wanted_);
+    // The monitor under the middle of the frame: where the player sees the
+    // window, also in the moment after a move, before Qt has told the
+    // window of its new screen.
+    const QPoint middle = frameGeometry().center();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(middle)) {
+            return screen;
+        }
+    }
+    return screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+}
+
+QMargins Form1::Frame() const
+{
     const QRect frame = frameGeometry();
     const QRect inside = geometry();
-    QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-                     frame.bottom() - inside.bottom());
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+void Form1::FitToScreen()
+{
+    // Never larger than the free area of its monitor with the frame round
+    // it; a board that does not fit is shown in part and scrolled.
+    QScreen* monitor = Monitor();
+    const QRect free = monitor != nullptr ? monitor->availableGeometry() : QRect(QPoint(0, 0), wanted_);
+    QMargins margins = Frame();
     const bool framed = !margins.isNull();
     if (!framed) {
         margins = AssumedFrame;
@@ -258,9 +283,10 @@ void Form1::FitToScreen()
         // What the window shows follows at once, not at the next layout.
         layout()->activate();
     }
-    if (size != wanted_ && isVisible() && framed) {
-        // Cut to the screen, the window also lies wholly on it.
-        const QRect outer(frame.topLeft(), size.grownBy(margins));
+    if (isVisible() && framed) {
+        // The whole window on its monitor: a window manager may have put it
+        // low, or a larger board has grown it past the monitor's edge.
+        const QRect outer(frameGeometry().topLeft(), size.grownBy(margins));
         const QPoint corner(std::clamp(outer.left(), free.left(), free.right() + 1 - outer.width()),
                             std::clamp(outer.top(), free.top(), free.bottom() + 1 - outer.height()));
         if (corner != outer.topLeft()) {
@@ -269,28 +295,9 @@ void Form1::FitToScreen()
     }
 }
 
-Form1::DeviceFrame Form1::FrameInDevicePixels() const
-{
-    // At 1.25 or 1.5 device pixels to a widget pixel, Qt rounds every widget
-    // length, and adding rounded lengths misses the frame's right edge by a
-    // pixel or two. Qt makes the inside area the rounded product of its
-    // widget size, and the frame's corner the nearest widget pixel to the
-    // device one. A border of a few device pixels comes back as widget
-    // pixels rounded from it; the thinnest border that rounds so is taken
-    // (one device pixel for one widget pixel at 1.5), as window managers
-    // draw them.
-    const QRect frame = frameGeometry();
-    const QRect inside = geometry();
-    const auto border = [this](int pixels) { return scale_.FewestDevicePixels(pixels); };
-    const QMargins margins(border(inside.left() - frame.left()), border(inside.top() - frame.top()),
-                           border(frame.right() - inside.right()), border(frame.bottom() - inside.bottom()));
-    return {QPoint(scale_.DevicePixels(frame.x()), scale_.DevicePixels(frame.y())),
-            margins.left() + scale_.DevicePixels(inside.width()) + margins.right(), margins};
-}
-
 float Form1::OuterWidthTwips() const
 {
-    return static_cast<float>(scale_.Device.TwipsX(FrameInDevicePixels().Width));
+    return static_cast<float>(scale_.Widget.TwipsX(frameGeometry().width()));
 }
 
 void Form1::StretchLines()
@@ -310,8 +317,22 @@ void Form1::resizeEvent(QResizeEvent* event)
 void Form1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    // The window manager's frame is known once it has placed the window.
-    FitToScreen();
+    // Once the window manager has framed the window, the frame counts; and
+    // wherever the window is moved, it fits the monitor it is let go on and
+    // lies wholly on it. A move still going on is waited out, so a window
+    // dragged across is fitted where it comes to rest.
+    settle_.start();
+}
+
+void Form1::Settle()
+{
+    // Not while the window is maximised or fullscreen, or held to a size the
+    // compositor gave it: the window is taking its own size back then.
+    const bool ownSize =
+        minimumSize() == maximumSize() && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+    if (!Frame().isNull() && ownSize) {
+        FitToScreen();
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -323,18 +344,14 @@ void Form1::closeEvent(QCloseEvent* event)
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == inside_ && event->type() == QEvent::Paint) {
-        // In device pixels, like the board: each line fills the one device
-        // row that begins at or below its y, so at 15 and at 12 twips per
-        // pixel Line1 is the inside area's top row and Line2 the row under
-        // it. Filled rows stay whole where the inside area starts between
-        // two device pixels, at 1.25 device pixels per widget pixel.
+        // Each line fills the one pixel row that begins at or below its y,
+        // so at 15, 12 and 10 twips per pixel Line1 is the inside area's top
+        // row and Line2 the row under it.
         QPainter painter(inside_);
-        const double ratio = scale_.DevicePixelRatio;
-        painter.scale(1.0 / ratio, 1.0 / ratio);
         for (const Line* line : {&Line2, &Line1}) {
-            const double row = std::ceil(scale_.Device.PixelsY(line->Y1));
-            const double left = std::round(scale_.Device.PixelsX(line->X1));
-            const double right = std::round(scale_.Device.PixelsX(line->X2));
+            const double row = std::ceil(scale_.Widget.PixelsY(line->Y1));
+            const double left = std::round(scale_.Widget.PixelsX(line->X1));
+            const double right = std::round(scale_.Widget.PixelsX(line->X2));
             painter.fillRect(QRectF(left, row, right - left, 1.0), ColourOf(line->Colour));
         }
         return true;
@@ -344,17 +361,20 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::ShowRules()
 {
-    // Whole windows, frames included, in screen coordinates, counted in
-    // device pixels as the window system has the frames; the sums in float,
-    // and no keeping the window on the screen.
-    const DeviceFrame frame = FrameInDevicePixels();
-    const auto left = static_cast<float>(scale_.Device.TwipsX(frame.Corner.x()));
+    // Whole windows, frames included, in screen coordinates; the sums in
+    // float.
+    const QRect frame = frameGeometry();
+    const auto left = static_cast<float>(scale_.Widget.TwipsX(frame.x()));
     const float width = OuterWidthTwips();
-    const auto top = static_cast<float>(scale_.Device.TwipsY(frame.Corner.y()));
+    const auto top = static_cast<float>(scale_.Widget.TwipsY(frame.y()));
     if (Form2 == nullptr) {
         Form2 = new RulesWindow(scale_);
     }
-    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, frame.Border);
+    // Where that would put any of it off the main window's monitor, it goes
+    // as near as the monitor's free area lets it.
+    const QScreen* monitor = Monitor();
+    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, Frame(),
+                        monitor != nullptr ? monitor->availableGeometry() : QRect());
 }
 
 void Form1::ShowAbout()

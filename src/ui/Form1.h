@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 class QAction;
 class QMenu;
@@ -93,19 +95,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The whole window as the window system has it, in device pixels: the
-    // frame's corner, its outer width, and the border round the inside.
-    struct DeviceFrame {
-        QPoint Corner;
-        int Width = 0;
-        QMargins Border;
-    };
-    DeviceFrame FrameInDevicePixels() const;
+    // The monitor the window is on, and the window manager's frame round
+    // the inside area (nothing until the window is framed).
+    QScreen* Monitor() const;
+    QMargins Frame() const;
     void BuildMenus();
     void FitWindow();
     void FitToScreen();
     // After each operation of the game: the player's cell in sight.
     void FollowPlayer();
+    void Settle();
     void StretchLines();
 
     Game game_;
@@ -115,6 +114,7 @@ private:
     float windowWidth_ = 0;             // outer size in twips, as the load set it
     float windowHeight_ = 0;
     bool fitting_ = false;  // the window follows the sizes set
+    QTimer settle_;                     // runs from a move until the window rests
     Line Line1;
     Line Line2;
 };

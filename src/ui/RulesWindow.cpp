@@ -7,7 +7,10 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vrangsti {
 
@@ -15,6 +18,8 @@ namespace {
 
 constexpr float InsideWidth = 4875;
 constexpr float InsideHeight = 2775;
+// How long after it was placed a move that misses the place is put right.
+constexpr int SettleMs = 2000;
 
 // The rules were written for a box sized to a small dialog font. Where the
 // desktop's default font is larger, the text steps down until the whole
@@ -46,7 +51,7 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
     face.setColor(QPalette::Window, ColourOf(SystemColour::ButtonFace));
     setPalette(face);
     setAutoFillBackground(true);
-    setFixedSize(scale_.Logical().WholePixelsX(InsideWidth), scale_.Logical().WholePixelsY(InsideHeight));
+    setFixedSize(scale_.Widget.WholePixelsX(InsideWidth), scale_.Widget.WholePixelsY(InsideHeight));
 
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setGeometry(Box(1800, 2160, 1335, 495));
@@ -56,9 +61,9 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 
     Image1 = new QLabel(this);
     Image1->setGeometry(Box(0, 1080, 480, 480));
-    // 32 x 32 device pixels, as the picture is, however Qt scales the rest.
+    // 32 x 32 pixels, as the picture is; at 2 device pixels to one, each
+    // a block of 2 x 2, as the board's.
     QPixmap icon(QStringLiteral(":/vrangsti/icon.png"));
-    icon.setDevicePixelRatio(scale_.DevicePixelRatio);
     Image1->setPixmap(icon);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -88,24 +93,51 @@ RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
 
 QRect RulesWindow::Box(float left, float top, float width, float height) const
 {
-    return {scale_.Logical().WholePixelsX(left), scale_.Logical().WholePixelsY(top),
-            scale_.Logical().WholePixelsX(width), scale_.Logical().WholePixelsY(height)};
+    return {scale_.Widget.WholePixelsX(left), scale_.Widget.WholePixelsY(top),
+            scale_.Widget.WholePixelsX(width), scale_.Widget.WholePixelsY(height)};
 }
 
-void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame)
+void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame, const QRect& free)
 {
     // Until an X window manager has framed this window once, Qt takes its
     // frame as nothing and would put the inside area's corner there.
     winId();
-    if (frameGeometry() == geometry()) {
-        leftTwips += static_cast<float>(scale_.Device.TwipsX(likelyFrame.left()));
-        topTwips += static_cast<float>(scale_.Device.TwipsY(likelyFrame.top()));
+    const QRect outer = frameGeometry();
+    const QRect inside = geometry();
+    QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(), outer.right() - inside.right(),
+                   outer.bottom() - inside.bottom());
+    const bool framed = !frame.isNull();
+    if (!framed) {
+        frame = likelyFrame;
     }
-    move(scale_.Logical().WholePixelsX(leftTwips), scale_.Logical().WholePixelsY(topTwips));
+    QPoint corner(scale_.Widget.WholePixelsX(leftTwips), scale_.Widget.WholePixelsY(topTwips));
+    if (!free.isEmpty()) {
+        // As near to its place as the monitor's free area allows; where the
+        // window fits there, nothing changes.
+        const QSize whole = size().grownBy(frame);
+        corner.setX(std::max(free.left(), std::min(corner.x(), free.right() + 1 - whole.width())));
+        corner.setY(std::max(free.top(), std::min(corner.y(), free.bottom() + 1 - whole.height())));
+    }
+    corner_ = corner;
+    settling_ = QDeadlineTimer(SettleMs);
+    move(framed ? corner : corner + QPoint(frame.left(), frame.top()));
     show();
     raise();
     activateWindow();
     Command1->setFocus();
+}
+
+void RulesWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Qt moves a framed window by the frame it last heard of; where the
+    // window manager's answer was not in yet, the inside area lands on the
+    // frame's place. Put right once, soon after the window was placed;
+    // later moves are the player's.
+    if (!settling_.hasExpired() && frameGeometry() != geometry() && geometry().topLeft() == corner_) {
+        settling_ = QDeadlineTimer();
+        move(corner_);
+    }
 }
 
 void RulesWindow::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@
 
 #include "platform/ScreenScale.h"
 
+#include <QDeadlineTimer>
 #include <QMargins>
 #include <QWidget>
 
@@ -19,11 +20,12 @@ public:
 
     explicit RulesWindow(ScreenScale scale);
 
-    // Moves the window's frame to (left, top) twips on the screen, shows it
-    // and makes it the active window. `likelyFrame` is the frame that the
-    // window manager gives a window like this one (the main window's), in
-    // device pixels, used until this one's own is known.
-    void PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame);
+    // Moves the window's frame to (left, top) twips on the screen, or as
+    // near to it as lets the whole frame lie in `free` (a monitor's free
+    // area; empty for anywhere), shows it and makes it the active window.
+    // `likelyFrame` is the frame that the window manager gives a window like
+    // this one (the main window's), used until this one's own is known.
+    void PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame, const QRect& free);
 
     QPushButton* Command1 = nullptr;
     QLabel* Image1 = nullptr;
@@ -32,11 +34,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     QRect Box(float left, float top, float width, float height) const;
 
     ScreenScale scale_;
+    QPoint corner_;            // where the frame was placed, in widget pixels
+    QDeadlineTimer settling_;  // expired: no place to keep
 };
 
 inline constexpr const char* RulesText =

@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "platform/DisplayOpening.h"
 #include "platform/QtDesktop.h"
+#include "platform/ScreenScale.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     // a heap of its own: under a limit of 256 MiB a board the size of the
     // screen shows only so.
     mallopt(M_ARENA_MAX, 1);
+    vrangsti::AskForWholeDevicePixelRatios();
     // --help and --version answer, and a wrong command line is refused,
     // before any display is needed.
     const vrangsti::StartOptions options = vrangsti::ReadCommandLine(argc, argv);

@@ -12,26 +12,19 @@ namespace vrangsti {
 
 namespace {
 
-// At a whole device pixel ratio the board is drawn in the widget's pixels,
-// each a block of device pixels; else in device pixels.
+// At a whole device pixel ratio f each of the board's pixels, which are the
+// widget's, is made as a block of f x f device pixels; at a ratio the
+// player forced to a fraction, Qt scales the widget pixels itself.
 int WholeRatio(double ratio)
 {
     const double whole = std::round(ratio);
     return whole >= 1.0 && std::abs(ratio - whole) < 1e-9 ? static_cast<int>(whole) : 1;
 }
 
-PixelScale BoardScaleOf(const ScreenScale& scale)
-{
-    return scale.Device.Times(WholeRatio(scale.DevicePixelRatio));
-}
-
 }  // namespace
 
 BoardView::BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale)
-    : QWidget(parent),
-      scale_(scale),
-      factor_(WholeRatio(scale.DevicePixelRatio)),
-      drawing_(tiles, BoardScaleOf(scale))
+    : QWidget(parent), factor_(WholeRatio(scale.DevicePixelRatio)), drawing_(tiles, scale.Widget)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -49,24 +42,21 @@ void BoardView::SetHeightTwips(float twips)
     Resize();
 }
 
-QRect BoardView::DeviceRect() const
+QRect BoardView::ViewRect() const
 {
-    return {QPoint(0, 0), ViewPixelSize(drawing_.Scale(), widthTwips_, heightTwips_) * factor_};
+    return {QPoint(0, 0), ViewPixelSize(drawing_.Scale(), widthTwips_, heightTwips_)};
 }
 
 void BoardView::Resize()
 {
-    // Whole logical pixels that cover the device pixels of the view; the
-    // drawing takes the new area at its next clear.
+    // The drawing takes the new area at its next clear.
     drawing_.SetNextArea(DrawingArea(drawing_.Scale(), widthTwips_, heightTwips_));
-    setFixedSize(scale_.LogicalCover(DeviceRect()).size());
+    setFixedSize(ViewRect().size());
 }
 
-QRect BoardView::Logical(const QRect& areaPixels) const
+QRect BoardView::InView(const QRect& areaPixels) const
 {
-    const QRect device((areaPixels.topLeft() + QPoint(FramePixels, FramePixels)) * factor_,
-                       areaPixels.size() * factor_);
-    return scale_.LogicalCover(device);
+    return areaPixels.translated(FramePixels, FramePixels);
 }
 
 void BoardView::Repaint()
@@ -79,7 +69,7 @@ void BoardView::Repaint()
     }
     QRegion region;
     for (const QRect& rect : changes.Region) {
-        region += Logical(rect);
+        region += InView(rect);
     }
     update(region);
 }
@@ -111,40 +101,32 @@ void BoardView::DrawBoard(const BoardPicture& picture)
 QRect BoardView::PlayerCell() const
 {
     const std::optional<QRect> cell = drawing_.PlayerCell();
-    return cell ? Logical(*cell) : QRect();
+    return cell ? InView(*cell) : QRect();
 }
 
 void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect view = DeviceRect();
-    // Whole logical pixels may reach a little past the view's device pixels;
-    // that sliver belongs to the window around it.
-    const QRegion sliver = event->region() - scale_.LogicalCover(view).adjusted(1, 1, -1, -1);
-    for (const QRect& rect : sliver) {
-        painter.fillRect(rect, palette().window());
-    }
-    // Work in device pixels, so the pixels land one to one.
-    const double ratio = scale_.DevicePixelRatio;
-    painter.scale(1.0 / ratio, 1.0 / ratio);
     // Only what is exposed is made, rectangle by rectangle, in device pixels,
     // into pixels kept from one paint to the next: after a step that is the
     // marker's old and new place, on a board larger than the screen never
     // more than the part in sight. The frame is the black that Render
     // leaves round the drawing area.
-    const QPoint corner(FramePixels * factor_, FramePixels * factor_);
+    const QPoint corner(FramePixels, FramePixels);
     for (const QRect& rect : event->region()) {
-        const QRect exposed = scale_.DeviceCover(rect) & view;
+        const QRect exposed = rect & ViewRect();
         if (exposed.isEmpty()) {
             continue;
         }
-        const std::size_t pixels = static_cast<std::size_t>(exposed.width()) * exposed.height();
+        const QSize size = exposed.size() * factor_;
+        const std::size_t pixels = static_cast<std::size_t>(size.width()) * size.height();
         if (scratch_.size() < pixels) {
             scratch_.assign(pixels, 0);
         }
-        QImage part(reinterpret_cast<uchar*>(scratch_.data()), exposed.width(), exposed.height(),
-                    exposed.width() * 4, QImage::Format_RGB32);
-        drawing_.Render(part, exposed.topLeft() - corner, factor_);
+        QImage part(reinterpret_cast<uchar*>(scratch_.data()), size.width(), size.height(), size.width() * 4,
+                    QImage::Format_RGB32);
+        drawing_.Render(part, (exposed.topLeft() - corner) * factor_, factor_);
+        part.setDevicePixelRatio(factor_);
         painter.drawImage(exposed.topLeft(), part);
     }
 }

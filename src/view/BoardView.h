@@ -18,6 +18,7 @@ namespace vrangsti {
 
 class BoardView : public QWidget, public BoardSurface {
 public:
+    // The board is drawn in the widget pixels of `scale`.
     BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale);
 
     // The pixels the board is drawn in: device pixels, or at a whole device
@@ -58,10 +59,9 @@ protected:
 private:
     void Resize();
     void Repaint();
-    QRect DeviceRect() const;  // the view, frame included, in device pixels
-    QRect Logical(const QRect& areaPixels) const;
+    QRect ViewRect() const;  // the view, frame included, in widget pixels
+    QRect InView(const QRect& areaPixels) const;
 
-    ScreenScale scale_;
     int factor_ = 1;
     BoardDrawing drawing_;
     float widthTwips_ = 0;

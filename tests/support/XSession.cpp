@@ -402,4 +402,30 @@ QImage XSession::Screenshot() const
     return QImage::fromData(bitmap, "BMP").convertToFormat(QImage::Format_RGB32);
 }
 
+bool XSession::SetMonitors(const QList<QRect>& monitors) const
+{
+    for (qsizetype i = 0; i < monitors.size(); ++i) {
+        const QRect& place = monitors[i];
+        // Sizes in millimetres at the server's dots per inch.
+        const auto millimetres = [this](int pixels) { return pixels * 254 / (dpi_ * 10); };
+        const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                     .arg(place.width())
+                                     .arg(millimetres(place.width()))
+                                     .arg(place.height())
+                                     .arg(millimetres(place.height()))
+                                     .arg(place.x())
+                                     .arg(place.y());
+        const QString name = QString(QChar(static_cast<char16_t>(u'A' + i)));
+        const QString output = i == 0 ? QStringLiteral("screen") : QStringLiteral("none");
+        QProcess xrandr;
+        xrandr.setProcessEnvironment(Environment());
+        xrandr.start(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry, output});
+        if (!xrandr.waitForFinished(10000) || xrandr.exitCode() != 0) {
+            return false;
+        }
+    }
+    return Run(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})
+        .startsWith(QByteArray("Monitors: ") + QByteArray::number(monitors.size()));
+}
+
 }  // namespace vrangsti::testing

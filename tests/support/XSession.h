@@ -76,6 +76,11 @@ public:
 
     QImage Screenshot() const;
 
+    // Makes the screen show as RandR monitors of the given places, the
+    // first on the server's one output, the others on none, as Qt sees two
+    // monitors side by side; false when xrandr refuses.
+    bool SetMonitors(const QList<QRect>& monitors) const;
+
 private:
     bool StartServer();
     bool StartWindowManager();

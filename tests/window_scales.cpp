@@ -1,0 +1,199 @@
+// The real game at each scale a desktop may have (96, 120, 144 and 192 dots
+// per inch, and Qt's own factor of 2), played through boards of 3 to 30
+// cells a side, each reached from the one before at its goal: every tile
+// pixel an f x f block of device pixels in its place, the marker's size and
+// centre, the main window on the screen, and the rules window's frame at
+// the main frame's right edge and 265 twips below its top, or as near as
+// the screen allows. Each scale is a test of its own (its tag on the
+// command line), so they run side by side.
+#include "scaled_board.h"
+#include "window_game.h"
+
+#include <QImage>
+
+#include <cmath>
+
+using namespace vrangsti::testing;
+
+namespace {
+
+// The marker: red inside a black outline, centred across the player's cell
+// at (1, 1) and 120 twips above its bottom edge, 120 twips in radius.
+QString MarkerDifference(const QImage& screen, QPoint origin, const Scale& scale)
+{
+    const int f = scale.Ratio;
+    const QRect cell(origin, QSize(CellWidth * f, CellHeight * f));
+    QRect red;
+    for (int y = cell.top(); y <= cell.bottom() + f; ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (At(screen, {x, y}) == qRgb(255, 0, 0)) {
+                red |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (red.isEmpty()) {
+        return QStringLiteral("no marker");
+    }
+    const double radius = 120.0 / scale.TwipsPerPixel * f;
+    const double centreX = origin.x() + scale.TileWidthTwips() / 2.0 / scale.TwipsPerPixel * f;
+    const double centreY = origin.y() + (scale.TileHeightTwips() - 120.0) / scale.TwipsPerPixel * f;
+    const double redCentreX = red.left() + red.width() / 2.0;
+    // Inside the outline of f device pixels, and cut at the cell's bottom
+    // by the tile below: the top of the red is the measure down.
+    const double redTop = red.top() - f;
+    if (std::abs(redCentreX - centreX) > f || std::abs(redTop - (centreY - radius)) > f ||
+        std::abs(red.width() + 2.0 * f - 2.0 * radius) > 2.0 * f) {
+        return QStringLiteral("red %1,%2 %3 x %4 for a centre at %5,%6 and a radius of %7")
+            .arg(red.x())
+            .arg(red.y())
+            .arg(red.width())
+            .arg(red.height())
+            .arg(centreX)
+            .arg(centreY)
+            .arg(radius);
+    }
+    return {};
+}
+
+}  // namespace
+
+class ScalesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void boardsAndRulesAtEveryScale_data()
+    {
+        QTest::addColumn<int>("dpi");         // Xft.dpi
+        QTest::addColumn<QString>("factor");  // QT_SCALE_FACTOR, or none
+        QTest::addColumn<int>("ratio");       // device pixels to a widget pixel
+        QTest::addColumn<double>("twips");    // twips per widget pixel
+        QTest::newRow("96dpi") << 96 << QString() << 1 << 15.0;
+        QTest::newRow("120dpi") << 120 << QString() << 1 << 12.0;
+        QTest::newRow("144dpi") << 144 << QString() << 1 << 10.0;
+        QTest::newRow("192dpi") << 192 << QString() << 2 << 15.0;
+        QTest::newRow("factor2") << 96 << QStringLiteral("2") << 2 << 15.0;
+    }
+
+    void boardsAndRulesAtEveryScale()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QString, factor);
+        QFETCH(int, ratio);
+        QFETCH(double, twips);
+        const Scale scale{ratio, twips};
+        GameRun game(dpi);
+        if (!factor.isEmpty()) {
+            game.SetEnvironment(QStringLiteral("QT_SCALE_FACTOR"), factor);
+        }
+        std::vector<std::string> levels;
+        for (int i = 0; i < Sides.size(); ++i) {
+            levels.push_back(Level(Sides[i]));
+            game.Folder().Write(i + 1, levels.back());
+        }
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const XSession& session = game.Session();
+        const QRect screenArea(0, 0, 1280, 1024);
+        // The menu titles grow with the font: "Hjelp" 48 pixels in at 96 dots
+        // per inch.
+        const int hjelp = static_cast<int>(48 * ratio * 15.0 / twips);
+        // Near the top left corner, at odd device pixels, so that at 2
+        // device pixels a widget pixel too the rules window has room beside
+        // the smaller boards.
+        session.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"),
+                                                window, QStringLiteral("3"), QStringLiteral("5")});
+        const QString shots = qEnvironmentVariable("VRANGSTI_SCREENSHOTS");
+        int misses = 0;
+
+        for (int i = 0; i < Sides.size(); ++i) {
+            const int side = Sides[i];
+            const std::string& level = levels[static_cast<std::size_t>(i)];
+            const QByteArray what = QByteArray::number(side) + " x " + QByteArray::number(side);
+            // The board as it should be, once drawn and fitted.
+            QString problem = QStringLiteral("no board");
+            QRect inside;
+            QPoint origin;
+            QImage screen;
+            QDeadlineTimer deadline(15000);
+            do {
+                inside = session.InsideGeometry(window);
+                screen = session.Screenshot();
+                origin = FindBoardAt(screen, inside, scale);
+                if (origin.x() >= 0) {
+                    // Cut to the screen, the window shows scroll bars, and only
+                    // the cells clear of them count.
+                    const int view = scale.Device(side * scale.TileWidthTwips() + 35);
+                    const bool cut = inside.width() < scale.Device(120) + view ||
+                                     inside.bottom() - origin.y() < side * CellHeight * ratio;
+                    const int bar = static_cast<int>(24 * ratio * 15.0 / twips);
+                    const QRect sight = (cut ? inside.adjusted(0, 0, -bar, -bar) : inside) & screenArea;
+                    problem = BoardDifference(screen, origin, level, side, scale, sight);
+                    if (problem.isEmpty()) {
+                        problem = MarkerDifference(screen, origin, scale);
+                    }
+                }
+                if (!problem.isEmpty()) {
+                    QTest::qWait(200);
+                }
+            } while (!problem.isEmpty() && !deadline.hasExpired());
+            QVERIFY2(problem.isEmpty(), qPrintable(what + ": " + problem));
+            const QRect main = session.FrameGeometry(window);
+            QVERIFY2(screenArea.contains(main), qPrintable(what + QStringLiteral(": main frame %1,%2 %3 x %4")
+                                                                      .arg(main.x())
+                                                                      .arg(main.y())
+                                                                      .arg(main.width())
+                                                                      .arg(main.height())));
+
+            // The rules window at its place, or as near as the screen allows.
+            game.Menu(window, hjelp, 1);
+            const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
+            QVERIFY(!rules.isEmpty());
+            // Where the frame should be, cut to the screen, and how far off it
+            // is.
+            const auto offBy = [&] {
+                const QRect frame = session.FrameGeometry(rules);
+                const double left = main.left() + main.width();
+                const double top = main.top() + 265.0 / twips * ratio;
+                const double x =
+                    std::clamp(left, 0.0, static_cast<double>(screenArea.width() - frame.width()));
+                const double y =
+                    std::clamp(top, 0.0, static_cast<double>(screenArea.height() - frame.height()));
+                return QPointF(frame.left() - x, frame.top() - y);
+            };
+            // At one device pixel a widget pixel, the nearest pixel; at two,
+            // Qt knows the main frame's place only to a widget pixel, and the
+            // rules window reaches every other device pixel.
+            const double reach = ratio == 1 ? 0.5 : ratio;
+            const auto placed = [&] {
+                const QPointF off = offBy();
+                return std::abs(off.x()) <= reach && std::abs(off.y()) <= reach + 0.01;
+            };
+            if (!QTest::qWaitFor(placed, 5000)) {
+                ++misses;
+            }
+            const QRect frame = session.FrameGeometry(rules);
+            qInfo("%s: rules frame %d,%d off by %.2f, %.2f; main frame %d,%d %d x %d", what.constData(),
+                  frame.x(), frame.y(), offBy().x(), offBy().y(), main.x(), main.y(), main.width(),
+                  main.height());
+            if (!shots.isEmpty()) {
+                session.Screenshot().save(QStringLiteral("%1/%2-%3.png")
+                                              .arg(shots, QString::fromLatin1(QTest::currentDataTag()))
+                                              .arg(side));
+            }
+
+            // Back to the board, and one step onto the goal.
+            session.Run(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+            QTRY_COMPARE_WITH_TIMEOUT(
+                session.Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed(),
+                window.toLatin1(), 5000);
+            game.Keys({QStringLiteral("ctrl")});
+        }
+        QCOMPARE(misses, 0);
+        // Past the last level, the game is won.
+        QVERIFY(!session.WaitForWindow(QStringLiteral("Gratulerer")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ScalesTest)
+#include "window_scales.moc"
