@@ -58,11 +58,19 @@ private slots:
             QCOMPARE(picture.pixel(i, 100), qRgb(0, 0, 0));
             QCOMPARE(picture.pixel(100, i), qRgb(0, 0, 0));
         }
+        // The view shows its drawing made at 2; every tile pixel there is a
+        // block of 2 x 2, and the marker, drawn at the device's own pixels,
+        // is the one thing that is not.
+        const QImage device = window_->Picture1->Drawing().Picture(2);
+        const QRect marker(4 * 43, 4 * 41, 43, 41);  // the player's cell, 5,5
         for (int y = 0; y < board.height(); ++y) {
             for (int x = 0; x < board.width(); ++x) {
                 for (int d = 0; d < 4; ++d) {
-                    const QPoint at(2 + 2 * x + d % 2, 2 + 2 * y + d / 2);
-                    if (picture.pixel(at) != board.pixel(x, y)) {
+                    const QPoint at(2 * x + d % 2, 2 * y + d / 2);
+                    if (picture.pixel(at + QPoint(2, 2)) != device.pixel(at)) {
+                        QFAIL(qPrintable(QStringLiteral("shown pixel %1,%2").arg(at.x()).arg(at.y())));
+                    }
+                    if (!marker.contains(x, y) && device.pixel(at) != board.pixel(x, y)) {
                         QFAIL(qPrintable(QStringLiteral("board pixel %1,%2").arg(x).arg(y)));
                     }
                 }

@@ -24,11 +24,8 @@ QString Move(const XSession& session, const QString& window, QPoint to)
 // window does not jump back.
 bool RestsOn(const XSession& session, const QString& window, const QRect& monitor)
 {
-    if (!QTest::qWaitFor([&] { return monitor.contains(session.FrameGeometry(window)); }, 5000)) {
-        return false;
-    }
-    QTest::qWait(600);
-    return monitor.contains(session.FrameGeometry(window));
+    const auto on = [&] { return monitor.contains(session.FrameGeometry(window)); };
+    return WaitUntil(on) && HoldsFor(on, 600ms);
 }
 
 }  // namespace
@@ -112,17 +109,14 @@ private slots:
             QVERIFY2(RestsOn(session, window, monitor), qPrintable(QString::number(ratio)));
             const Scale scale{ratio, 15.0};
             QString problem = QStringLiteral("no board");
-            QDeadlineTimer deadline(10000);
-            do {
+            WaitUntil([&] {
                 const QRect inside = session.InsideGeometry(window);
                 const QImage screen = session.Screenshot();
                 const QPoint origin = FindBoardAt(screen, inside, scale);
                 problem = origin.x() < 0 ? QStringLiteral("no board")
                                          : BoardDifference(screen, origin, level, 6, scale, inside);
-                if (!problem.isEmpty()) {
-                    QTest::qWait(200);
-                }
-            } while (!problem.isEmpty() && !deadline.hasExpired());
+                return problem.isEmpty();
+            });
             QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("ratio %1: %2").arg(ratio).arg(problem)));
         }
     }

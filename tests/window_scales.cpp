@@ -114,11 +114,14 @@ private slots:
             QRect inside;
             QPoint origin;
             QImage screen;
-            QDeadlineTimer deadline(15000);
-            do {
+            QRect main;
+            // Drawn, and the window wholly on the screen: the game pulls a
+            // window back on once it comes to rest partly off.
+            WaitUntil([&] {
                 inside = session.InsideGeometry(window);
                 screen = session.Screenshot();
                 origin = FindBoardAt(screen, inside, scale);
+                problem = QStringLiteral("no board");
                 if (origin.x() >= 0) {
                     // Cut to the screen, the window shows scroll bars, and only
                     // the cells clear of them count.
@@ -132,17 +135,17 @@ private slots:
                         problem = MarkerDifference(screen, origin, scale);
                     }
                 }
-                if (!problem.isEmpty()) {
-                    QTest::qWait(200);
+                main = session.FrameGeometry(window);
+                if (problem.isEmpty() && !screenArea.contains(main)) {
+                    problem = QStringLiteral("main frame %1,%2 %3 x %4")
+                                  .arg(main.x())
+                                  .arg(main.y())
+                                  .arg(main.width())
+                                  .arg(main.height());
                 }
-            } while (!problem.isEmpty() && !deadline.hasExpired());
+                return problem.isEmpty();
+            });
             QVERIFY2(problem.isEmpty(), qPrintable(what + ": " + problem));
-            const QRect main = session.FrameGeometry(window);
-            QVERIFY2(screenArea.contains(main), qPrintable(what + QStringLiteral(": main frame %1,%2 %3 x %4")
-                                                                      .arg(main.x())
-                                                                      .arg(main.y())
-                                                                      .arg(main.width())
-                                                                      .arg(main.height())));
 
             // The rules window at its place, or as near as the screen allows.
             game.Menu(window, hjelp, 1);
@@ -168,7 +171,7 @@ private slots:
                 const QPointF off = offBy();
                 return std::abs(off.x()) <= reach && std::abs(off.y()) <= reach + 0.01;
             };
-            if (!QTest::qWaitFor(placed, 5000)) {
+            if (!WaitUntil(placed)) {
                 ++misses;
             }
             const QRect frame = session.FrameGeometry(rules);
@@ -182,12 +185,8 @@ private slots:
             }
 
             // Back to the board, and one step onto the goal.
-            session.Run(QStringLiteral("xdotool"),
-                        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-            QTRY_COMPARE_WITH_TIMEOUT(
-                session.Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed(),
-                window.toLatin1(), 5000);
-            game.Keys({QStringLiteral("ctrl")});
+            QVERIFY2(session.Activate(window), "the game does not get the keyboard");
+            QVERIFY(session.KeysTo(window, {QStringLiteral("ctrl")}));
         }
         QCOMPARE(misses, 0);
         // Past the last level, the game is won.
