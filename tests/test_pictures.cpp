@@ -104,8 +104,8 @@ private slots:
         const QByteArray gif = Bytes(Resource("tiles.gif"));
         QVERIFY(gif.startsWith("GIF89a"));
         const auto packed = static_cast<unsigned char>(gif[10]);
-        QVERIFY(packed & 0x80);         // a global colour table...
-        QCOMPARE(packed & 0x07, 0);     // ...of two entries
+        QVERIFY(packed & 0x80);      // a global colour table...
+        QCOMPARE(packed & 0x07, 0);  // ...of two entries
         QCOMPARE(gif.mid(13, 6), QByteArray("\x04\x02\x04\x04\xFE\x04", 6));
         // No graphic control extension, so no transparent index.
         QVERIFY(!gif.contains(QByteArray("\x21\xF9", 2)));
@@ -125,10 +125,10 @@ private slots:
         QCOMPARE(icon.pixel(16, 0), yellow);   // top edge
         QCOMPARE(icon.pixel(16, 31), yellow);  // bottom edge
         QCOMPARE(icon.pixel(31, 16) == yellow, false);
-        QCOMPARE(icon.pixel(28, 5), qRgb(0, 0, 0));  // the goal, top right
-        QCOMPARE(icon.pixel(3, 3), qRgb(0, 255, 0));  // a green cell
+        QCOMPARE(icon.pixel(28, 5), qRgb(0, 0, 0));     // the goal, top right
+        QCOMPARE(icon.pixel(3, 3), qRgb(0, 255, 0));    // a green cell
         QCOMPARE(icon.pixel(21, 27), qRgb(255, 0, 0));  // the player, third cell of the bottom row
-        QCOMPARE(icon.pixel(19, 27), qRgb(0, 0, 0));  // its outline
+        QCOMPARE(icon.pixel(19, 27), qRgb(0, 0, 0));    // its outline
     }
 
     void generatorWritesTheCommittedFiles()

@@ -64,7 +64,9 @@ QString WaitForBoard(const XSession& session, QPoint origin)
 {
     QString difference;
     WaitUntil([&] {
-        return (difference = BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3), Dpi() == 96)).isEmpty();
+        return (difference =
+                    BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3), Dpi() == 96))
+            .isEmpty();
     });
     return difference;
 }

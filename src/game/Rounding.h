@@ -10,7 +10,10 @@ namespace vrangsti {
 
 // Nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5
 // gives 4). The default floating-point rounding mode is exactly that rule.
-inline double RoundHalfEven(double value) { return std::nearbyint(value); }
+inline double RoundHalfEven(double value)
+{
+    return std::nearbyint(value);
+}
 
 // The rounded value as a 16-bit signed integer, or nothing when it does not
 // fit (NaN and the infinities included).

@@ -25,7 +25,10 @@ constexpr std::array<Step, 8> ArrowSteps{{
 
 }  // namespace
 
-bool IsArrow(std::int16_t value) { return value >= 1 && value <= 8; }
+bool IsArrow(std::int16_t value)
+{
+    return value >= 1 && value <= 8;
+}
 
 void SetHeading(Heading& heading, std::int16_t arrow)
 {

@@ -114,7 +114,7 @@ private:
     float windowWidth_ = 0;             // outer size in twips, as the load set it
     float windowHeight_ = 0;
     bool fitting_ = false;  // the window follows the sizes set
-    QTimer settle_;                     // runs from a move until the window rests
+    QTimer settle_;         // runs from a move until the window rests
     Line Line1;
     Line Line2;
 };

@@ -36,6 +36,9 @@ void LevelFolder::Write(int number, std::string_view bytes) const
     }
 }
 
-void LevelFolder::Remove(int number) const { std::filesystem::remove(File(number)); }
+void LevelFolder::Remove(int number) const
+{
+    std::filesystem::remove(File(number));
+}
 
 }  // namespace vrangsti::testing

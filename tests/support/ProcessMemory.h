@@ -45,6 +45,9 @@ inline std::optional<long> StatusKilobytes(pid_t pid, const std::string& field)
     return std::nullopt;
 }
 
-inline std::optional<long> OwnKilobytes(const std::string& field) { return StatusKilobytes(::getpid(), field); }
+inline std::optional<long> OwnKilobytes(const std::string& field)
+{
+    return StatusKilobytes(::getpid(), field);
+}
 
 }  // namespace vrangsti::testing

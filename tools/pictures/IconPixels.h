@@ -20,7 +20,9 @@ inline constexpr Colour IconRed{255, 0, 0};
 inline std::array<Colour, IconSize * IconSize> IconPixels()
 {
     std::array<Colour, IconSize * IconSize> pixels{};
-    auto at = [&pixels](int x, int y) -> Colour& { return pixels[static_cast<std::size_t>(y * IconSize + x)]; };
+    auto at = [&pixels](int x, int y) -> Colour& {
+        return pixels[static_cast<std::size_t>(y * IconSize + x)];
+    };
 
     // Cell spans between the one-pixel grid lines; the light-yellow edge runs
     // along the top, the left and the bottom.
