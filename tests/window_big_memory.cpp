@@ -141,8 +141,7 @@ private slots:
                             3000);
                 return game.waitForFinished(500);
             };
-            QTest::qWaitFor(closed, 10000);
-            if (game.state() == QProcess::NotRunning) {
+            if (WaitUntil(closed)) {
                 QCOMPARE(game.exitStatus(), QProcess::NormalExit);
                 QCOMPARE(game.exitCode(), 0);
             } else {
