@@ -27,40 +27,22 @@ for program in "$game" "$keys" "$floor"; do
         exit 1
     fi
 done
-for tool in Xvfb openbox xdotool /usr/bin/time awk; do
+for tool in /usr/bin/time awk; do
     command -v "$tool" >/dev/null || { echo "missing $tool: scripts/setup test installs it" >&2; exit 1; }
 done
 
+. "$root/bench/session.sh"
 work=$(mktemp -d)
-server=""
-manager=""
 running=""
 finish() {
     [ -n "$running" ] && kill "$running" 2>/dev/null
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
+    session_stop
     [ -n "${KEEP:-}" ] && cp -r "$work" "$KEEP"
     rm -rf "$work"
 }
 trap finish EXIT INT TERM
 
-number=$(( $$ % 500 + 800 ))
-while [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-export DISPLAY=":$number"
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 200 ] || { echo "Xvfb does not answer on $DISPLAY" >&2; exit 1; }
-    sleep 0.05
-done
-openbox >/dev/null 2>&1 &
-manager=$!
-sleep 1
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+session_start 96 1280x1024 || exit 1
 
 # A ring: the corners turn the player round the board's edge; every other
 # cell an arrow from a fixed sequence.
@@ -90,12 +72,13 @@ start() {
     shift
     "$@" >/dev/null 2>&1 &
     running=$!
-    window=""
-    while [ -z "$window" ]; do
-        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
-    done
+    window=$(session_wait_window "$title") || exit 1
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    sleep 0.5
+    wait_until has_keyboard "$window" || { echo "$title never gets the keyboard" >&2; exit 1; }
+}
+
+has_keyboard() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
 stop() {

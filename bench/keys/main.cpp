@@ -9,12 +9,16 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
+
+#include <poll.h>
 
 namespace {
 
@@ -38,7 +42,10 @@ bool WaitForDamage(xcb_connection_t* connection, std::uint8_t damageEvent, doubl
             if (xcb_connection_has_error(connection) != 0) {
                 return false;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            // Until the server says something, or the time is up.
+            pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)) + 1);
             continue;
         }
         if ((event->response_type & 0x7f) == damageEvent + XCB_DAMAGE_NOTIFY) {
