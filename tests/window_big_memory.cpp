@@ -67,7 +67,8 @@ private slots:
         QTest::addColumn<int>("first");   // board of level 1, 0 for the one-step level
         QTest::addColumn<int>("second");  // board of level 2, 0 for none
         QTest::addColumn<int>("megabytes");
-        // 104 MiB is the least that Qt itself starts in here.
+        // Qt itself starts from about 88 MiB here (docs/performance.md);
+        // the table begins a little above that.
         for (const int megabytes : {104, 128, 256, 512, 1024}) {
             for (const int n : {5, 195, 1000, 2000}) {
                 QTest::addRow("%d x %d in %d MiB", n, n, megabytes) << n << 0 << megabytes;

@@ -3,6 +3,7 @@
 #include "BoardScrollArea.h"
 #include "RulesWindow.h"
 #include "platform/FixedWindow.h"
+#include "platform/ThreadStacks.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <new>
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 
 namespace vrangsti {
 
@@ -70,7 +70,7 @@ public:
 };
 
 // Qt paints a large area in bands of 64 rows, each on a thread of its own,
-// with room for the stack limit; painting that cannot have them waits for
+// with room for a thread's stack; painting that cannot have them waits for
 // good, and the window stays black. So a load whose window would leave no
 // room for them, and for the window's buffer (and its copy on the way to
 // the X server), fails instead. The room is only reserved and given back,
@@ -78,11 +78,7 @@ public:
 void EnsureRoomToShow(QSize windowPixels)
 {
     constexpr std::size_t MiB = 1024 * 1024;
-    rlimit stack{};
-    std::size_t stackBytes = 8 * MiB;
-    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
-        stackBytes = static_cast<std::size_t>(stack.rlim_cur);
-    }
+    const std::size_t stackBytes = ThreadStackBytes();
     const int bands = (windowPixels.height() + 32) / 64;
     const int threads = bands > 1 ? std::min(bands, std::max(1, QThread::idealThreadCount())) : 0;
     const std::size_t windowBytes =

@@ -4,6 +4,7 @@
 #include "platform/DisplayOpening.h"
 #include "platform/QtDesktop.h"
 #include "platform/ScreenScale.h"
+#include "platform/ThreadStacks.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     // a heap of its own: under a limit of 256 MiB a board the size of the
     // screen shows only so.
     mallopt(M_ARENA_MAX, 1);
+    vrangsti::KeepThreadStacksSmall();
     vrangsti::AskForWholeDevicePixelRatios();
     // --help and --version answer, and a wrong command line is refused,
     // before any display is needed.
