@@ -99,14 +99,17 @@ private slots:
 
         // The whole board, exact, 120 twips in; the window 5 tiles and 285
         // twips wide inside (234 pixels at 96 dots per inch).
-        const QRect inside = session.InsideGeometry(window);
-        const double twips = 1440.0 / Dpi();
-        QCOMPARE(inside.width(), Pixels(5 * std::nearbyint(43 * twips) + 35 + 250));
         // Found in a picture that shows it whole: one taken while the
         // window is still being drawn can show a frame where there is none.
+        // The window's place is read with each picture, since a window
+        // manager may still move a new window about (mutter, on two loaded
+        // cores, was seen to) and the game pulls one that rests partly off
+        // the screen back onto it.
+        QRect inside;
         QPoint board(-1, -1);
         QString difference;
         WaitUntil([&] {
+            inside = session.InsideGeometry(window);
             const QImage screen = session.Screenshot();
             board = FindBoard(screen, inside, Pixels(120));
             difference = board.x() < 0 ? QStringLiteral("no board view in the window")
@@ -114,6 +117,8 @@ private slots:
             return difference.isEmpty();
         });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        const double twips = 1440.0 / Dpi();
+        QCOMPARE(inside.width(), Pixels(5 * std::nearbyint(43 * twips) + 35 + 250));
 
         // Every request leaves the inside area as it was, and the board on
         // the same pixels of it; where it was, too, but back from
