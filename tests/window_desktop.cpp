@@ -112,7 +112,11 @@ private slots:
             inside = session.InsideGeometry(window);
             const QImage screen = session.Screenshot();
             board = FindBoard(screen, inside, Pixels(120));
-            difference = board.x() < 0 ? QStringLiteral("no board view in the window")
+            difference = board.x() < 0 ? QStringLiteral("no board view in the window at %1,%2 %3 x %4")
+                                             .arg(inside.x())
+                                             .arg(inside.y())
+                                             .arg(inside.width())
+                                             .arg(inside.height())
                                        : BoardDifference(screen, board, Cells, 5, QPoint(1, 3), Dpi() == 96);
             return difference.isEmpty();
         });
