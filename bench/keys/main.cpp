@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include <poll.h>
 
@@ -92,13 +91,12 @@ int main(int argc, char* argv[])
     for (int i = 0; i < presses; ++i) {
         if (corner > 1 && i % (corner - 1) == 0 && i > 0) {
             Press(connection, root, Enter);  // turn; nothing on the screen changes
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
-        // Quiet before each press: the last one's reports all taken.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // Quiet before each press: the last one's reports all taken, and
+        // none for 30 ms.
         xcb_damage_subtract(connection, reports, XCB_NONE, XCB_NONE);
         xcb_flush(connection);
-        while (WaitForDamage(connection, damage->first_event, 0.005)) {
+        while (WaitForDamage(connection, damage->first_event, 0.030)) {
             xcb_damage_subtract(connection, reports, XCB_NONE, XCB_NONE);
             xcb_flush(connection);
         }

@@ -221,14 +221,8 @@ void BoardDrawing::PutCircle(QImage& target, QPoint origin, int factor, const QR
     mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(outline);
-        pen.setWidth(0);  // one device pixel
-        painter.setPen(pen);
-        painter.setBrush(fill);
-        const DeviceCircle circle = CircleInDevicePixels(scale_, factor, centreX, centreY, radius);
-        painter.drawEllipse(QPointF(circle.X - whole.left(), circle.Y - whole.top()), circle.RadiusX,
-                            circle.RadiusY);
+        PaintCircle(painter, CircleInDevicePixels(scale_, factor, centreX, centreY, radius), whole.topLeft(),
+                    outline, fill);
     }
     for (int y = to.top(); y <= to.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top()));

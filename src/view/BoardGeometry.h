@@ -6,10 +6,14 @@
 #include "display/BoardSurface.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
 #include <algorithm>
+
+class QColor;
+class QPainter;
 
 namespace vrangsti {
 
@@ -82,5 +86,12 @@ inline DeviceCircle CircleInDevicePixels(const PixelScale& scale, int factor, fl
     return {scale.PixelsX(centreX) * factor, scale.PixelsY(centreY) * factor, scale.PixelsX(radius) * factor,
             scale.PixelsY(radius) * factor};
 }
+
+// Draws the circle on `painter` as the game's marker is drawn, aliased with
+// a one-pixel outline, `at` being the device pixel the painter's origin
+// stands for. The reference bitmap and the board view's pixels both come
+// from this one call, so their markers are the same pixels.
+void PaintCircle(QPainter& painter, const DeviceCircle& circle, QPointF at, const QColor& outline,
+                 const QColor& fill);
 
 }  // namespace vrangsti

@@ -58,14 +58,8 @@ void BoardImage::CopyTile(const TwipsRect& destination, const TwipsRect& source)
 void BoardImage::Circle(float centreX, float centreY, float radius, Rgb outline)
 {
     QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(QColor(outline.Red, outline.Green, outline.Blue));
-    pen.setWidth(0);  // one device pixel
-    painter.setPen(pen);
-    painter.setBrush(fill_);
-    const DeviceCircle circle = CircleInDevicePixels(scale_, factor_, centreX, centreY, radius);
-    painter.drawEllipse(QPointF(circle.X - part_.left(), circle.Y - part_.top()), circle.RadiusX,
-                        circle.RadiusY);
+    PaintCircle(painter, CircleInDevicePixels(scale_, factor_, centreX, centreY, radius), part_.topLeft(),
+                QColor(outline.Red, outline.Green, outline.Blue), fill_);
 }
 
 }  // namespace vrangsti
