@@ -101,11 +101,21 @@ private slots:
         // twips wide inside (234 pixels at 96 dots per inch).
         // Found in a picture that shows it whole: one taken while the
         // window is still being drawn can show a frame where there is none.
-        // The window's place is read with each picture, since a window
-        // manager may still move a new window about (mutter, on two loaded
-        // cores, was seen to) and the game pulls one that rests partly off
-        // the screen back onto it.
+        // The window's place is taken once it has rested a while, and read
+        // again with each picture, since a window manager may still move a
+        // new window about (mutter and xfwm4, on two loaded cores, were seen
+        // to) and the game pulls one that rests partly off the screen back
+        // onto it.
         QRect inside;
+        QRect before;
+        QVERIFY2(Settles(
+                     [&] {
+                         before = inside;
+                         inside = session.InsideGeometry(window);
+                         return inside == before;
+                     },
+                     1s),
+                 "the window does not come to rest");
         QPoint board(-1, -1);
         QString difference;
         WaitUntil([&] {
