@@ -27,12 +27,11 @@ public:
     CellGrid() = default;
     explicit CellGrid(int size) : size_(size), values_(std::make_unique<std::int16_t[]>(Count(size))) {}
     // A board whose every cell the caller sets before it is read, so that a
-    // board read from a file is written only once.
+    // board read from a file is written only once: a plain new leaves the
+    // cells as they come (make_unique_for_overwrite says the same, but not
+    // every standard library has it yet).
     struct Unfilled {};
-    CellGrid(int size, Unfilled /*tag*/)
-        : size_(size), values_(std::make_unique_for_overwrite<std::int16_t[]>(Count(size)))
-    {
-    }
+    CellGrid(int size, Unfilled /*tag*/) : size_(size), values_(new std::int16_t[Count(size)]) {}
     CellGrid(const CellGrid& other) : CellGrid(other.size_, Unfilled{})
     {
         std::copy_n(other.Data(), Count(size_), Data());

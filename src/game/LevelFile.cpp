@@ -4,8 +4,6 @@
 #include "SetHeading.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <locale>
 #include <optional>
@@ -61,11 +59,25 @@ std::string Shown(std::string_view bytes)
     return std::string("byte 0x") + Hex[(c >> 4) & 0xF] + Hex[c & 0xF];
 }
 
+// The shortest text that reads back as `value`, with a point whatever the
+// player's locale.
 std::string Number(double value)
 {
-    std::array<char, 64> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    return std::string(text.data(), result.ptr);
+    std::string text;
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream.precision(digits);
+        stream << value;
+        text = stream.str();
+        std::istringstream back(text);
+        back.imbue(std::locale::classic());
+        double read = 0.0;
+        if (back >> read && read == value) {
+            break;
+        }
+    }
+    return text;
 }
 
 bool IsBlank(char c)

@@ -1,0 +1,316 @@
+#include "WebBoard.h"
+
+#include "display/MarkerPixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace vrangsti {
+
+namespace {
+
+[[noreturn]] void Refuse()
+{
+    throw std::logic_error("the board view keeps only whole drawings of the board");
+}
+
+// Four bytes in the order of the page's pixels: red, green, blue, alpha.
+std::uint32_t Pixel(Rgb colour)
+{
+    return 0xff000000U | std::uint32_t{colour.Blue} << 16U | std::uint32_t{colour.Green} << 8U |
+           std::uint32_t{colour.Red};
+}
+
+PixelRect Meet(const PixelRect& a, const PixelRect& b)
+{
+    const int left = std::max(a.Left, b.Left);
+    const int top = std::max(a.Top, b.Top);
+    const int right = std::min(a.Left + a.Width, b.Left + b.Width);
+    const int bottom = std::min(a.Top + a.Height, b.Top + b.Height);
+    return {left, top, right - left, bottom - top};
+}
+
+PixelRect Join(const PixelRect& a, const PixelRect& b)
+{
+    if (a.Empty()) {
+        return b;
+    }
+    if (b.Empty()) {
+        return a;
+    }
+    const int left = std::min(a.Left, b.Left);
+    const int top = std::min(a.Top, b.Top);
+    const int right = std::max(a.Left + a.Width, b.Left + b.Width);
+    const int bottom = std::max(a.Top + a.Height, b.Top + b.Height);
+    return {left, top, right - left, bottom - top};
+}
+
+PixelRect Times(const PixelRect& rect, int factor)
+{
+    return {rect.Left * factor, rect.Top * factor, rect.Width * factor, rect.Height * factor};
+}
+
+// The first and the last of the cells 1 to n, each `length` pixels from its
+// start at `start(k)`, that reach into [from, to].
+template <typename Start>
+std::pair<int, int> Reaching(int n, int length, int from, int to, Start start)
+{
+    if (n < 1 || length < 1) {
+        return {1, 0};
+    }
+    // The starts grow by about `length`: a guess, then a step to the exact
+    // cell.
+    const auto first = [&](int pixel) {
+        int k = std::clamp(pixel / length + 1, 1, n);
+        while (k > 1 && start(k) > pixel) {
+            --k;
+        }
+        while (k < n && start(k) + length <= pixel) {
+            ++k;
+        }
+        return k;
+    };
+    int a = first(from);
+    int b = first(to);
+    if (start(a) + length <= from) {
+        ++a;  // the pixels lie past the last cell
+    }
+    if (start(b) > to) {
+        --b;
+    }
+    return {a, b};
+}
+
+}  // namespace
+
+std::uint8_t* WebBoard::StripRoom(int width, int height)
+{
+    stripWidth_ = std::max(width, 0);
+    stripHeight_ = std::max(height, 0);
+    decoded_.assign(static_cast<std::size_t>(stripWidth_) * static_cast<std::size_t>(stripHeight_), 0);
+    return reinterpret_cast<std::uint8_t*>(decoded_.data());
+}
+
+void WebBoard::StripFilled()
+{
+    // A ninth tile after the eight, as the desktop's strip has it: the frame
+    // and the field of tile 1 without its arrow, which a cell of value 9
+    // copies from beyond the picture's right edge.
+    if (stripWidth_ < 2 || stripHeight_ < 2) {
+        strip_ = std::move(decoded_);
+        return;
+    }
+    const int width = stripWidth_ + TilePixelWidth;
+    strip_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(stripHeight_), 0);
+    const std::uint32_t frame = decoded_[0];
+    const std::uint32_t field = decoded_[static_cast<std::size_t>(stripWidth_) + 1];
+    for (int y = 0; y < stripHeight_; ++y) {
+        std::uint32_t* row = strip_.data() + static_cast<std::size_t>(y) * width;
+        std::copy_n(decoded_.data() + static_cast<std::size_t>(y) * stripWidth_, stripWidth_, row);
+        const bool edge = y == 0 || y == stripHeight_ - 1;
+        for (int x = 0; x < TilePixelWidth; ++x) {
+            row[stripWidth_ + x] = edge || x == 0 || x == TilePixelWidth - 1 ? frame : field;
+        }
+    }
+    stripWidth_ = width;
+    decoded_ = {};
+}
+
+void WebBoard::SetBoardViewWidth(float twips)
+{
+    viewWidth_ = twips;
+    resized_ = true;
+}
+
+void WebBoard::SetBoardViewHeight(float twips)
+{
+    viewHeight_ = twips;
+    resized_ = true;
+}
+
+void WebBoard::SetMainWindowWidth(float twips)
+{
+    windowWidth_ = twips;
+    resized_ = true;
+}
+
+void WebBoard::SetMainWindowHeight(float twips)
+{
+    windowHeight_ = twips;
+    resized_ = true;
+}
+
+void WebBoard::Clear()
+{
+    Refuse();
+}
+
+void WebBoard::SetFillSolid(Rgb /*colour*/)
+{
+    Refuse();
+}
+
+void WebBoard::CopyTile(const TwipsRect& /*destination*/, const TwipsRect& /*source*/)
+{
+    Refuse();
+}
+
+void WebBoard::Circle(float /*centreX*/, float /*centreY*/, float /*radius*/, Rgb /*outline*/)
+{
+    Refuse();
+}
+
+void WebBoard::DrawBoard(const BoardPicture& picture)
+{
+    // Between two loads the cells stay as they are: a drawing changes only
+    // where the marker was and where it is.
+    picture_.emplace(picture);
+    const PixelRect before = markerBox_;
+    markerBox_ = MarkerBox();
+    playerCell_ = picture.HasMarker() ? CellRect(picture.MarkerColumn(), picture.MarkerRow()) : PixelRect{};
+    changed_ = Join(changed_, Join(before, markerBox_));
+}
+
+bool WebBoard::TakeResized()
+{
+    return std::exchange(resized_, false);
+}
+
+PixelRect WebBoard::TakeChanged()
+{
+    return std::exchange(changed_, PixelRect{});
+}
+
+bool WebBoard::Drawn(const GameState& state) const
+{
+    // The drawing shows the game's cells, which only a load replaces, and
+    // every load draws anew.
+    return picture_ && picture_->Size() == state.Cells.Size();
+}
+
+PixelRect WebBoard::CellRect(int column, int row) const
+{
+    return {scale_.WholePixelsX(picture_->ColumnLeft(column)), scale_.WholePixelsY(picture_->RowTop(row)),
+            scale_.WholePixelsX(picture_->TileWidth()), scale_.WholePixelsY(picture_->TileHeight())};
+}
+
+PixelRect WebBoard::MarkerBox() const
+{
+    // Its pixels at one device pixel to a pixel, with one more all round
+    // for those at any other ratio.
+    if (!picture_->HasMarker()) {
+        return {};
+    }
+    PixelRect box;
+    for (const PixelSpan& span : MarkerPixels(scale_, 1, picture_->Marker())) {
+        box = Join(box, {span.Left, span.Y, span.Right - span.Left, 1});
+    }
+    return box.Empty() ? box : PixelRect{box.Left - 1, box.Top - 1, box.Width + 2, box.Height + 2};
+}
+
+std::pair<int, int> WebBoard::CellsAcross(int from, int to) const
+{
+    return Reaching(picture_->Size(), scale_.WholePixelsX(picture_->TileWidth()), from, to,
+                    [this](int k) { return scale_.WholePixelsX(picture_->ColumnLeft(k)); });
+}
+
+std::pair<int, int> WebBoard::CellsDown(int from, int to) const
+{
+    return Reaching(picture_->Size(), scale_.WholePixelsY(picture_->TileHeight()), from, to,
+                    [this](int k) { return scale_.WholePixelsY(picture_->RowTop(k)); });
+}
+
+void WebBoard::PutTile(int column, int row, const PixelRect& device, int factor)
+{
+    if (!picture_->HasTile(column, row)) {
+        return;  // the goal stays black
+    }
+    const TwipsRect source = picture_->Source(column, row);
+    const PixelRect cell = CellRect(column, row);
+    // The plain copy, cut to the strip: a source beyond its right edge (the
+    // value 9) copies nothing.
+    const int fromX = scale_.WholePixelsX(source.Left);
+    const int fromY = scale_.WholePixelsY(source.Top);
+    const PixelRect taken = Meet({fromX, fromY, cell.Width, cell.Height}, {0, 0, stripWidth_, stripHeight_});
+    if (taken.Empty()) {
+        return;
+    }
+    const PixelRect target{cell.Left + taken.Left - fromX, cell.Top + taken.Top - fromY, taken.Width,
+                           taken.Height};
+    const PixelRect to = Meet(Times(target, factor), device);
+    if (to.Empty()) {
+        return;
+    }
+    const int shiftX = taken.Left - target.Left;  // strip pixel of a pixel of the area
+    const int shiftY = taken.Top - target.Top;
+    for (int y = to.Top; y < to.Top + to.Height; ++y) {
+        const std::uint32_t* from =
+            strip_.data() + static_cast<std::size_t>(y / factor + shiftY) * stripWidth_;
+        std::uint32_t* line =
+            pixels_.data() + static_cast<std::size_t>(y - out_.Top) * out_.Width - out_.Left;
+        if (factor == 1) {
+            std::memcpy(line + to.Left, from + to.Left + shiftX, static_cast<std::size_t>(to.Width) * 4);
+        } else {
+            for (int x = to.Left; x < to.Left + to.Width; ++x) {
+                line[x] = from[x / factor + shiftX];
+            }
+        }
+    }
+}
+
+void WebBoard::PutMarker(const PixelRect& device, int factor)
+{
+    const MarkerCircle marker = picture_->Marker();
+    const std::uint32_t outline = Pixel(marker.Outline);
+    const std::uint32_t fill = Pixel(picture_->Fill());
+    for (const PixelSpan& span : MarkerPixels(scale_, factor, marker)) {
+        const PixelRect to = Meet({span.Left, span.Y, span.Right - span.Left, 1}, device);
+        if (to.Empty()) {
+            continue;
+        }
+        std::uint32_t* line =
+            pixels_.data() + static_cast<std::size_t>(to.Top - out_.Top) * out_.Width - out_.Left;
+        std::fill(line + to.Left, line + to.Left + to.Width, span.Outline ? outline : fill);
+    }
+}
+
+const std::uint32_t* WebBoard::Render(const GameState& state, const PixelRect& device, int factor)
+{
+    out_ = device;
+    pixels_.assign(static_cast<std::size_t>(std::max(device.Width, 0)) * std::max(device.Height, 0),
+                   Pixel(Black));
+    if (!Drawn(state) || device.Empty() || factor < 1) {
+        return pixels_.data();
+    }
+    // The cells that reach into the part, then the marker, then again the
+    // cells that Tegn copies after the marker and that reach into it: the
+    // order of Tegn's calls decides every pixel, and only these overlap.
+    const PixelRect part{device.Left / factor, device.Top / factor,
+                         (device.Left + device.Width - 1) / factor - device.Left / factor + 1,
+                         (device.Top + device.Height - 1) / factor - device.Top / factor + 1};
+    const auto [firstColumn, lastColumn] = CellsAcross(part.Left, part.Left + part.Width - 1);
+    const auto [firstRow, lastRow] = CellsDown(part.Top, part.Top + part.Height - 1);
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            PutTile(column, row, device, factor);
+        }
+    }
+    const PixelRect box = Meet(markerBox_, part);
+    if (box.Empty()) {
+        return pixels_.data();
+    }
+    PutMarker(device, factor);
+    const auto [coverLeft, coverRight] = CellsAcross(box.Left, box.Left + box.Width - 1);
+    const auto [coverTop, coverBottom] = CellsDown(box.Top, box.Top + box.Height - 1);
+    for (int column = coverLeft; column <= coverRight; ++column) {
+        for (int row = coverTop; row <= coverBottom; ++row) {
+            if (picture_->DrawnAfterMarker(column, row)) {
+                PutTile(column, row, device, factor);
+            }
+        }
+    }
+    return pixels_.data();
+}
+
+}  // namespace vrangsti
