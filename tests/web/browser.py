@@ -237,6 +237,39 @@ class Page:
         import base64
         return read_png(base64.b64decode(answer["data"]))
 
+    def board(self):
+        """The board view's canvas: its place in the drawing area and its
+        size in CSS pixels, its size in device pixels, and its pixels as
+        RGB bytes."""
+        answer = self.evaluate("""(() => {
+            const canvas = document.querySelector('.main canvas');
+            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const rgb = new Uint8Array(data.length / 4 * 3);
+            for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+                rgb[j] = data[i];
+                rgb[j + 1] = data[i + 1];
+                rgb[j + 2] = data[i + 2];
+            }
+            let text = '';
+            for (let i = 0; i < rgb.length; i += 0x8000) {
+                text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+            }
+            return {left: parseInt(canvas.style.left), top: parseInt(canvas.style.top),
+                    width: parseInt(canvas.style.width), height: parseInt(canvas.style.height),
+                    deviceWidth: canvas.width, deviceHeight: canvas.height, pixels: btoa(text)};
+        })()""")
+        import base64
+        answer["pixels"] = base64.b64decode(answer["pixels"])
+        return answer
+
+    def box(self, selector):
+        """Left, top, width and height of the first element under
+        `selector`, in CSS pixels of the page."""
+        return self.evaluate(
+            "(() => { const e = document.querySelector(%s); if (!e) return null;"
+            " const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()"
+            % json.dumps(selector))
+
     def close(self):
         self.browser.call("Target.closeTarget", targetId=self.target)
 
