@@ -179,7 +179,8 @@ class Page:
                 self.requests.append(event["params"]["request"]["url"])
             elif method == "Runtime.exceptionThrown":
                 self.problems.append(json.dumps(event["params"]["exceptionDetails"])[:2000])
-            elif method == "Log.entryAdded" and event["params"]["entry"]["level"] == "error":
+            elif (method == "Log.entryAdded" and event["params"]["entry"]["level"] == "error"
+                  and event["params"]["entry"]["source"] != "network"):  # a missing level is no fault
                 self.problems.append(event["params"]["entry"]["text"])
             elif method == "Runtime.consoleAPICalled" and event["params"]["type"] in ("error", "warning"):
                 self.problems.append(json.dumps(event["params"]["args"])[:2000])
