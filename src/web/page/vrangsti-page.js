@@ -146,7 +146,9 @@
                 other.frame.classList.toggle('active', other === win);
             }
         }
-        win.frame.style.zIndex = String(++front);
+        // A message stays over the shade that keeps the other windows from
+        // the pointer.
+        win.frame.style.zIndex = win === page.message ? '950' : String(++front);
         page.active = win;
     }
 
@@ -340,7 +342,7 @@
         }
     }
 
-    function openMenu(title, items) {
+    function openMenu(title, items, hovered) {
         closeMenu();
         const list = element('div', 'menu', document.body);
         const box = title.getBoundingClientRect();
@@ -360,7 +362,7 @@
         }
         list.addEventListener('mousedown', (event) => event.stopPropagation());
         title.classList.add('open');
-        page.menu = {title: title, list: list, items: items};
+        page.menu = {title: title, list: list, hovered: hovered};
     }
 
     function menuTitle(bar, text, items) {
@@ -369,15 +371,19 @@
         title.addEventListener('mousedown', (event) => {
             event.stopPropagation();
             activate(page.main);
-            if (page.menu && page.menu.title === title) {
+            // A press on the open menu's title closes it, unless the pointer
+            // has only just opened it on its way there.
+            if (page.menu && page.menu.title === title && !page.menu.hovered) {
                 closeMenu();
+            } else if (page.menu && page.menu.title === title) {
+                page.menu.hovered = false;
             } else {
-                openMenu(title, items);
+                openMenu(title, items, false);
             }
         });
         title.addEventListener('mouseenter', () => {
             if (page.menu && page.menu.title !== title) {
-                openMenu(title, items);
+                openMenu(title, items, true);
             }
         });
     }
@@ -469,7 +475,6 @@
               Math.round((window.innerHeight - box.height) / 3));
         win.frame.style.visibility = '';
         activate(win);
-        win.frame.style.zIndex = '950';
     }
     Module.showMessage = showMessage;
 
