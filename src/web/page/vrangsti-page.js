@@ -545,12 +545,15 @@
 
     // ---- Start
 
+    // The strip is fetched and decoded while the WebAssembly compiles.
+    const strip = new Image();
+    strip.src = 'tiles.gif';
+    const stripDecoded = strip.decode();
+
     async function start() {
         page.ratio = Math.max(1, Math.round(window.devicePixelRatio || 1));
         page.levels = levelsFolder();
-        const strip = new Image();
-        strip.src = 'tiles.gif';
-        await strip.decode();
+        await stripDecoded;
         const canvas = document.createElement('canvas');
         canvas.width = strip.naturalWidth;
         canvas.height = strip.naturalHeight;
