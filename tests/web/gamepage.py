@@ -7,7 +7,7 @@ import browser
 WINDOWS = """(() => [...document.querySelectorAll('.window')].map(w => {
     const r = w.getBoundingClientRect();
     return {kind: w.classList[1], title: w.querySelector('.title span').textContent,
-            active: w.classList.contains('active'), shown: !w.hidden,
+            active: w.classList.contains('active'), shown: w.checkVisibility(),
             left: r.left, top: r.top, width: r.width, height: r.height,
             text: w.querySelector('.inside') ? w.querySelector('.inside').innerText : ''};
 }))()"""
