@@ -54,7 +54,7 @@ class Browser:
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + self.profile,
                      "--remote-debugging-pipe", "--force-device-scale-factor=%d" % ratio,
-                     "--window-size=%d,%d" % (width, height), "--hide-scrollbars",
+                     "--window-size=%d,%d" % (width, height),
                      "--mute-audio", "about:blank"]
         if os.geteuid() == 0:
             arguments.insert(1, "--no-sandbox")  # Chromium's sandbox refuses root
