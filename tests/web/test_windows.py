@@ -113,10 +113,10 @@ class WindowsTest(unittest.TestCase):
         self.assertTrue(windows(page)["main"]["active"])
         self.assert_keys_reach_the_board(page, True)
         # Closed with its close button it is gone, and comes back anew.
-        press_ok(page, "rules") if windows(page)["rules"]["active"] else None
         choose(page, "Hjelp", "Hvordan spiller jeg dette spillet?")
         click_title_button(page, "rules")
         self.assertNotIn("rules", windows(page))
+        self.assertTrue(windows(page)["main"]["active"])
         choose(page, "Hjelp", "Hvordan spiller jeg dette spillet?")
         self.assertTrue(windows(page)["rules"]["active"])
         press_ok(page, "rules")

@@ -396,6 +396,7 @@
             page.rules = null;
             if (page.active === win) {
                 page.active = null;
+                activate(page.main);
             }
         });
         win.inside = element('div', 'inside', win.frame);
