@@ -31,6 +31,8 @@
         menu: null,
         levels: null,  // the folder of the levels, or null when there is none
         sight: null,  // the part of the drawing area the canvas shows
+        sizes: null,  // of the main window and the view, as the game set them
+        cell: null,  // the player's, in the drawing area
         shown: false,
     };
 
@@ -302,6 +304,7 @@
         const win = page.main;
         let whole = false;
         if (sizes[4]) {
+            page.sizes = sizes;
             layoutMain(sizes);
             whole = true;
         }
@@ -313,7 +316,8 @@
             win.frame.hidden = false;
             activate(win);
         }
-        follow(win, {left: changes[4], top: changes[5], width: changes[6], height: changes[7]});
+        page.cell = {left: changes[4], top: changes[5], width: changes[6], height: changes[7]};
+        follow(win, page.cell);
         const sight = sightOf(win);
         const old = page.sight;
         if (whole || !old || old.left !== sight.left || old.top !== sight.top || old.width !== sight.width ||
@@ -537,7 +541,13 @@
             return;
         }
         if (win === page.main && page.shown) {
-            event.preventDefault();
+            // Every key is the game's, but the browser's own shortcuts and
+            // function keys still reach the browser.
+            const browsers = ((event.ctrlKey || event.altKey || event.metaKey) && event.keyCode !== 17) ||
+                /^F[0-9]+$/.test(event.key);
+            if (!browsers) {
+                event.preventDefault();
+            }
             // Windows' virtual-key codes: 13 for either Enter key, 17 for
             // either Ctrl key.
             play(() => Module._vrangsti_key(event.keyCode));
@@ -565,6 +575,14 @@
         Module._vrangsti_strip_filled();
 
         document.addEventListener('keydown', keyDown);
+        // A smaller or larger page cuts the main window anew.
+        window.addEventListener('resize', () => {
+            if (page.shown && !page.ended) {
+                layoutMain(page.sizes);
+                follow(page.main, page.cell);
+                paintSight(true);
+            }
+        });
         document.addEventListener('mousedown', closeMenu);
         page.main = makeMain();
         play(Module._vrangsti_new_game);
