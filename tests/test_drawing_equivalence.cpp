@@ -288,7 +288,8 @@ void DrawingEquivalence::loadsAndKeysAsOnTheBitmap()
     for (int step = 0; step < 40; ++step) {
         const bool load = step == 0 || number(0, 4) == 0;
         if (load) {
-            const int size = number(0, 1) == 0 ? std::max(1, static_cast<int>(state.BoardSize)) : number(1, 7);
+            const int size =
+                number(0, 1) == 0 ? std::max(1, static_cast<int>(state.BoardSize)) : number(1, 7);
             std::string digits;
             for (int k = 0; k < size * size; ++k) {
                 digits.push_back(static_cast<char>('0' + number(0, 9)));
@@ -305,10 +306,9 @@ void DrawingEquivalence::loadsAndKeysAsOnTheBitmap()
         }
         const QString difference =
             ShownDifference(shown, drawing, factor, Reference(tiles, scale, factor, state));
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after step %1 (%2): ")
-                                                      .arg(step)
-                                                      .arg(load ? "a load" : "a key") +
-                                                  difference));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("after step %1 (%2): ").arg(step).arg(load ? "a load" : "a key") +
+                            difference));
     }
 }
 
@@ -319,8 +319,8 @@ void DrawingEquivalence::levelOfTheSameSize_data()
     QTest::addColumn<int>("size");
 
     // The shipped levels 1 and 2.
-    QTest::newRow("level 1 to level 2") << QStringLiteral("3333333333110112222222222")
-                                        << QStringLiteral("3222234444140112222222222") << 5;
+    QTest::newRow("level 1 to level 2")
+        << QStringLiteral("3333333333110112222222222") << QStringLiteral("3222234444140112222222222") << 5;
     const std::string mixed = Mixed(40);
     const auto changed = [&mixed](const auto& change) {
         std::string digits = mixed;
@@ -333,19 +333,19 @@ void DrawingEquivalence::levelOfTheSameSize_data()
     };
     const QString before = QString::fromStdString(mixed);
     // Column and row from 0.
-    QTest::newRow("right half of each row") << before << changed([](int column, int) { return column >= 20; })
-                                            << 40;
+    QTest::newRow("right half of each row")
+        << before << changed([](int column, int) { return column >= 20; }) << 40;
     QTest::newRow("beyond the first row") << before << changed([](int, int row) { return row >= 1; }) << 40;
     QTest::newRow("the last cell alone")
         << before << changed([](int column, int row) { return column == 39 && row == 39; }) << 40;
     // 512 cells, and one more: the first 12 rows and 32 of the 13th, and 33.
-    QTest::newRow("512 cells")
-        << before << changed([](int column, int row) { return row * 40 + column < 512; }) << 40;
-    QTest::newRow("513 cells")
-        << before << changed([](int column, int row) { return row * 40 + column < 513; }) << 40;
-    QTest::newRow("512 cells spread out")
-        << before << changed([](int column, int row) { return (row * 40 + column) % 3 == 0 && row * 40 + column < 1536; })
-        << 40;
+    QTest::newRow("512 cells") << before
+                               << changed([](int column, int row) { return row * 40 + column < 512; }) << 40;
+    QTest::newRow("513 cells") << before
+                               << changed([](int column, int row) { return row * 40 + column < 513; }) << 40;
+    QTest::newRow("512 cells spread out") << before << changed([](int column, int row) {
+        return (row * 40 + column) % 3 == 0 && row * 40 + column < 1536;
+    }) << 40;
     QTest::newRow("nothing") << before << before << 40;
 }
 

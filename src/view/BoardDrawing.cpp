@@ -8,7 +8,8 @@
 
 namespace vrangsti {
 
-BoardDrawing::BoardDrawing(const TileStrip& tiles, PixelScale screen) : tiles_(tiles), scale_(BoardScale(screen))
+BoardDrawing::BoardDrawing(const TileStrip& tiles, PixelScale screen)
+    : tiles_(tiles), scale_(BoardScale(screen))
 {
 }
 
@@ -70,7 +71,8 @@ QRect BoardDrawing::MarkerBox() const
     // Every pixel that the circle with its outline may set, and a little
     // more; at any factor it holds the circle's device pixels.
     constexpr int Margin = 2;
-    const DeviceCircle circle = CircleInDevicePixels(scale_, 1, marker_.CentreX, marker_.CentreY, marker_.Radius);
+    const DeviceCircle circle =
+        CircleInDevicePixels(scale_, 1, marker_.CentreX, marker_.CentreY, marker_.Radius);
     return {QPoint(static_cast<int>(std::floor(circle.X - circle.RadiusX)) - Margin,
                    static_cast<int>(std::floor(circle.Y - circle.RadiusY)) - Margin),
             QPoint(static_cast<int>(std::ceil(circle.X + circle.RadiusX)) + Margin,
