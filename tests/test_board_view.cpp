@@ -1,6 +1,7 @@
 // The board as the main window draws it, pixel by pixel on the retained
 // image: tiles copied plainly into their cells, the goal black, the marker
 // red on the player's cell and covered at its lowest row by the tile below.
+#include "display/BoardPixels.h"
 #include "test_ui_game.h"
 #include "view/BoardImage.h"
 #include "view/TileStrip.h"
@@ -193,6 +194,49 @@ private slots:
                 const QRect cell(1 + (k % 6) * W, 1 + (k / 6) * H, W, H);  // inside the frame
                 QVERIFY2((QRegion(cell) - paints.Painted).isEmpty(),
                          qPrintable(QStringLiteral("cell %1,%2 not painted").arg(k % 6 + 1).arg(k / 6 + 1)));
+            }
+        }
+    }
+
+    void viewReportsTheLengthOfItsPixels_data()
+    {
+        QTest::addColumn<float>("twipsPerPixel");
+        QTest::addColumn<bool>("wholeTwips");
+        QTest::newRow("96 dpi") << 15.0F << true;
+        QTest::newRow("120 dpi") << 12.0F << true;
+        QTest::newRow("144 dpi") << 10.0F << true;
+        QTest::newRow("100 dpi") << 14.4F << false;
+        QTest::newRow("108 dpi") << 1440.0F / 108 << false;
+        QTest::newRow("110 dpi") << 1440.0F / 110 << false;
+        QTest::newRow("168 dpi") << 1440.0F / 84 << false;
+    }
+
+    // The window is fitted to the size the view reports, in the screen's
+    // pixels: that size must hold every pixel of the view, however wide the
+    // board, and where a pixel is a whole number of twips it is the size
+    // set.
+    void viewReportsTheLengthOfItsPixels()
+    {
+        QFETCH(float, twipsPerPixel);
+        QFETCH(bool, wholeTwips);
+        const vrangsti::PixelScale screen{twipsPerPixel, twipsPerPixel};
+        const vrangsti::TileStrip tiles;
+        vrangsti::BoardView view(nullptr, tiles, {screen, 1.0});
+        const std::int16_t tileWidth = *vrangsti::TileWidthTwips(screen);
+        for (const int n : {1, 5, 80, 400, 2000}) {
+            const float width = static_cast<float>(n * tileWidth + 35.0);
+            const float height = static_cast<float>(n * 41 * twipsPerPixel + 35.0);
+            view.SetWidthTwips(width);
+            view.SetHeightTwips(height);
+            // The cells and a frame round them, and a pixel or two to spare.
+            QVERIFY2(view.width() >= n * W + 2 && view.width() <= n * W + 4, qPrintable(QString::number(n)));
+            QVERIFY2(view.height() >= n * H + 2 && view.height() <= n * H + 4,
+                     qPrintable(QString::number(n)));
+            QCOMPARE(screen.WholePixelsX(view.WidthTwips()), view.width());
+            QCOMPARE(screen.WholePixelsY(view.HeightTwips()), view.height());
+            if (wholeTwips) {
+                QCOMPARE(view.WidthTwips(), width);
+                QCOMPARE(view.HeightTwips(), height);
             }
         }
     }

@@ -62,8 +62,8 @@ QRect BoardView::ViewRect() const
 
 void BoardView::Resize()
 {
-    // Only a load sizes the view: the next drawing brings its cells, and
-    // takes the new area.
+    // Only a load sizes the view (and the window once, before the first):
+    // the next drawing brings the load's cells, and takes the new area.
     drawing_.NextLoad(DrawingArea(drawing_.Scale(), widthTwips_, heightTwips_));
     setFixedSize(ViewRect().size());
 }

@@ -27,9 +27,10 @@ public:
     PixelScale BoardScale() const { return screen_; }
     int Factor() const { return factor_; }
 
-    // The view's size, frame included, set in the board's twips, which a
-    // load's sizing sets; it is reported in the screen's twips of the
-    // board's whole pixels it takes.
+    // The view's size, frame included, as the sizing sets it: in twips at
+    // the board's own scale. It is reported back as the same length of
+    // the board's pixels in the screen's twips, so that the window, which
+    // counts in the screen's pixels, holds every one of them.
     void SetWidthTwips(float twips);
     void SetHeightTwips(float twips);
     float WidthTwips() const;
