@@ -39,7 +39,8 @@ void BoardDrawing::DrawBoard(const BoardPicture& picture)
         }
         changes_ = {true, {}};
     } else if (hasMarker_) {
-        changes_.Region += MarkerBox();  // the marker's old place
+        changes_.Region +=
+            CircleBox(marker_.CentreX, marker_.CentreY, marker_.Radius);  // the marker's old place
     }
     hasBoard_ = true;
     hasMarker_ = picture.HasMarker();
@@ -48,7 +49,7 @@ void BoardDrawing::DrawBoard(const BoardPicture& picture)
     marker_ = hasMarker_ ? picture.Marker() : MarkerCircle{};
     markerFill_ = QColor(picture.Fill().Red, picture.Fill().Green, picture.Fill().Blue);
     if (hasMarker_ && !changes_.Whole) {
-        changes_.Region += MarkerBox();
+        changes_.Region += CircleBox(marker_.CentreX, marker_.CentreY, marker_.Radius);
     }
     changes_.Region &= QRect(QPoint(0, 0), area_);
 }
@@ -66,13 +67,12 @@ QRect BoardDrawing::CellRect(int column, int row) const
     return {cell.Left, cell.Top, cell.Width, cell.Height};
 }
 
-QRect BoardDrawing::MarkerBox() const
+QRect BoardDrawing::CircleBox(float centreX, float centreY, float radius) const
 {
     // Every pixel that the circle with its outline may set, and a little
     // more; at any factor it holds the circle's device pixels.
     constexpr int Margin = 2;
-    const DeviceCircle circle =
-        CircleInDevicePixels(scale_, 1, marker_.CentreX, marker_.CentreY, marker_.Radius);
+    const DeviceCircle circle = CircleInDevicePixels(scale_, 1, centreX, centreY, radius);
     return {QPoint(static_cast<int>(std::floor(circle.X - circle.RadiusX)) - Margin,
                    static_cast<int>(std::floor(circle.Y - circle.RadiusY)) - Margin),
             QPoint(static_cast<int>(std::ceil(circle.X + circle.RadiusX)) + Margin,
@@ -110,12 +110,13 @@ void BoardDrawing::Blit(QImage& target, QPoint origin, int factor, const QRect& 
     }
 }
 
-void BoardDrawing::PutMarker(QImage& target, QPoint origin, int factor, const QRect& device) const
+void BoardDrawing::PutCircle(QImage& target, QPoint origin, int factor, const QRect& device, float centreX,
+                             float centreY, float radius, const QColor& outline, const QColor& fill) const
 {
     // Drawn as the bitmap would have it drawn, with the same painter on a
     // small clear picture moved by whole pixels, then set where it set
     // pixels.
-    const QRect box = MarkerBox();
+    const QRect box = CircleBox(centreX, centreY, radius);
     const QRect whole(box.topLeft() * factor, box.size() * factor);
     const QRect to = whole & device;
     if (to.isEmpty()) {
@@ -125,10 +126,8 @@ void BoardDrawing::PutMarker(QImage& target, QPoint origin, int factor, const QR
     mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
-        PaintCircle(painter,
-                    CircleInDevicePixels(scale_, factor, marker_.CentreX, marker_.CentreY, marker_.Radius),
-                    whole.topLeft(), QColor(marker_.Outline.Red, marker_.Outline.Green, marker_.Outline.Blue),
-                    markerFill_);
+        PaintCircle(painter, CircleInDevicePixels(scale_, factor, centreX, centreY, radius), whole.topLeft(),
+                    outline, fill);
     }
     for (int y = to.top(); y <= to.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top()));
@@ -159,11 +158,15 @@ void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
     const QRect area(QPoint(0, 0), area_);
     const QRect strip = tiles_.Picture().rect();
     bool markerDrawn = !hasMarker_;
+    const auto drawMarker = [&] {
+        PutCircle(target, origin, factor, device, marker_.CentreX, marker_.CentreY, marker_.Radius,
+                  QColor(marker_.Outline.Red, marker_.Outline.Green, marker_.Outline.Blue), markerFill_);
+        markerDrawn = true;
+    };
     for (int column = firstColumn; column < endColumn; ++column) {
         for (int row = firstRow; row < endRow; ++row) {
             if (!markerDrawn && (column > markerColumn_ || (column == markerColumn_ && row > markerRow_))) {
-                PutMarker(target, origin, factor, device);
-                markerDrawn = true;
+                drawMarker();
             }
             const std::int16_t value =
                 values_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_) +
@@ -174,13 +177,12 @@ void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
                                strip, area));
             }
             if (column == markerColumn_ && row == markerRow_) {
-                PutMarker(target, origin, factor, device);
-                markerDrawn = true;
+                drawMarker();
             }
         }
     }
     if (!markerDrawn) {
-        PutMarker(target, origin, factor, device);
+        drawMarker();
     }
 }
 
