@@ -1,5 +1,6 @@
 // Drawing the board: one Tegn onto the board view's drawing, against one
-// plain copy of the finished picture, and one Ctrl press with its redraw.
+// plain copy of the finished picture, and one Ctrl press with its redraw;
+// on a small board and on the largest, where neither may cost more.
 #include "BenchLevels.h"
 #include "display/BoardDisplay.h"
 #include "recording/RecordingDesktop.h"
@@ -87,8 +88,11 @@ void BM_PlainCopy(benchmark::State& state)
 }
 
 // One Ctrl press delivered to the board view as the window system delivers
-// it: key code, step, whole redraw. At the right edge the level restarts
-// outside the timing, so that every timed press is a step.
+// it: key code, step, Tegn onto the view's drawing, which names the
+// marker's old and new place for the repaint, and the view following the
+// player. Its cost stays that of a small board on a large one. At the
+// right edge the level restarts outside the timing, so that every timed
+// press is a step.
 void BM_KeyPress(benchmark::State& state)
 {
     const auto window = WindowFor(state, true);
@@ -117,8 +121,8 @@ void BM_KeyPress(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Tegn)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tegn)->Arg(5)->Arg(20)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCopy)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyPress)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyPress)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace vrangsti::bench

@@ -58,6 +58,8 @@ public:
             {"BM_Tegn/5", {"BM_PlainCopy/5"}, 0.0},
             {"BM_Tegn/20", {"BM_PlainCopy/20"}, 2.0},
             {"BM_Tegn/100", {"BM_PlainCopy/100"}, 2.0},
+            {"BM_Tegn/2000", {"BM_Tegn/20"}, 2.0},
+            {"BM_KeyPress/2000", {"BM_KeyPress/20"}, 2.0},
             {"BM_LoadLevel/100", {"BM_ReadFile/100"}, 0.0},
             {"BM_LoadLevel/2000", {"BM_ReadFile/2000"}, 2.5},
             {"BM_StoreCells/2000", {"BM_ReadFile/2000"}, 0.0},

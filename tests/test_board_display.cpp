@@ -1,5 +1,8 @@
-// The sizing of the board view and the main window, and the drawing
-// requests of Tegn, through the core and the recording window.
+// The sizing of the board view and the main window, the drawing requests
+// of Tegn, through the core and the recording window, and the board's
+// pixels at every scale.
+#include "display/BoardDisplay.h"
+#include "game/LevelFile.h"
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
@@ -13,6 +16,7 @@ using vrangsti::ClearOp;
 using vrangsti::CopyOp;
 using vrangsti::DrawOp;
 using vrangsti::FillOp;
+using vrangsti::PixelScale;
 using vrangsti::RecordingWindow;
 using vrangsti::TwipsRect;
 
@@ -114,6 +118,94 @@ private slots:
         QCOMPARE(window.LastDrawing().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             QVERIFY2(window.LastDrawing()[i] == expected[i], qPrintable(QStringLiteral("request %1").arg(i)));
+        }
+    }
+
+    void cellsAtWholePixels_data()
+    {
+        QTest::addColumn<float>("twipsPerPixel");  // of the screen's widget pixels
+        QTest::addColumn<int>("tileWidth");
+        QTest::addColumn<bool>("wholeTwips");
+        // Qt takes the whole device pixel ratio (2 at 168, 192 and 216 dots
+        // per inch, 3 at 288) and leaves the rest to the twips.
+        QTest::newRow("96 dpi") << 15.0F << 645 << true;
+        QTest::newRow("100 dpi") << 14.4F << 619 << false;
+        QTest::newRow("108 dpi") << 1440.0F / 108 << 573 << false;
+        QTest::newRow("110 dpi") << 1440.0F / 110 << 563 << false;
+        QTest::newRow("120 dpi") << 12.0F << 516 << true;
+        QTest::newRow("144 dpi") << 10.0F << 430 << true;
+        QTest::newRow("168 dpi") << 1440.0F / 84 << 737 << false;
+        QTest::newRow("192 dpi") << 15.0F << 645 << true;
+        QTest::newRow("216 dpi") << 1440.0F / 108 << 573 << false;
+        QTest::newRow("288 dpi") << 15.0F << 645 << true;
+    }
+
+    // Every cell 43 x 41 pixels at its whole-pixel place, however far from
+    // the first, as Tegn's copies in twips come to at the board's scale;
+    // where a pixel is a whole number of twips that is the screen's scale.
+    void cellsAtWholePixels()
+    {
+        QFETCH(float, twipsPerPixel);
+        QFETCH(int, tileWidth);
+        QFETCH(bool, wholeTwips);
+        const PixelScale screen{twipsPerPixel, twipsPerPixel};
+        const int n = vrangsti::MaxBoardSize;
+        vrangsti::GameState state;
+        state.BoardSize = n;
+        vrangsti::RecordingWindow sizing({}, screen);
+        vrangsti::SizeBoard(state, sizing);
+        QCOMPARE(int(state.TileWidth), tileWidth);
+        const PixelScale board = vrangsti::BoardScale(screen);
+        QCOMPARE(board.TwipsPerPixelX == screen.TwipsPerPixelX, wholeTwips);
+        QCOMPARE(board.TwipsPerPixelY, screen.TwipsPerPixelY);
+        // The board's scale of its own board is itself.
+        QCOMPARE(vrangsti::BoardScale(board).TwipsPerPixelX, board.TwipsPerPixelX);
+
+        const vrangsti::BoardPicture picture(state, sizing.TileStripHeight());
+        const vrangsti::CellPixels cells(board, picture.TileWidth(), picture.TileHeight());
+        QCOMPARE(cells.TileWidth(), 43);
+        QCOMPARE(cells.TileHeight(), 41);
+        const auto pixels = [&board](const TwipsRect& twips) {
+            return vrangsti::PixelRect{board.WholePixelsX(twips.Left), board.WholePixelsY(twips.Top),
+                                       board.WholePixelsX(twips.Width), board.WholePixelsY(twips.Height)};
+        };
+        for (int k = 1; k <= n; ++k) {
+            const vrangsti::PixelRect expected{(k - 1) * 43, (k - 1) * 41, 43, 41};
+            QCOMPARE(cells.Cell(k, k), expected);
+            if (!(pixels(picture.Destination(k, k)) == expected) ||
+                !(pixels(picture.Destination(k, 1)) == cells.Cell(k, 1)) ||
+                !(pixels(picture.Destination(1, k)) == cells.Cell(1, k))) {
+                QFAIL(qPrintable(QStringLiteral("cell %1 at %2, %3")
+                                     .arg(k)
+                                     .arg(board.PixelsX(picture.ColumnLeft(k)))
+                                     .arg(board.PixelsY(picture.RowTop(k)))));
+            }
+        }
+        for (std::int16_t value = 1; value <= 9; ++value) {
+            QCOMPARE(board.WholePixelsX(picture.SourceLeft(value)), cells.SourceLeft(value));
+            QCOMPARE(cells.SourceLeft(value), (value - 1) * 43);
+        }
+        // The marker centred across its cell, 120 twips above its bottom.
+        state.PlayerX = static_cast<std::int16_t>(n);
+        state.PlayerY = 1;
+        const vrangsti::MarkerCircle marker = picture.Marker();
+        QVERIFY(std::abs(board.PixelsX(marker.CentreX) - ((n - 1) * 43 + 21.5)) < 0.01);
+        QVERIFY(std::abs(board.PixelsY(marker.CentreY) - (41 - 120 / twipsPerPixel)) < 0.01);
+
+        // The view: every cell and the frame round them, and reported back
+        // in the screen's twips of the same pixels.
+        for (const int size : {1, 5, 80, 100, n}) {
+            state.BoardSize = size;
+            vrangsti::SizeBoard(state, sizing);
+            const int width = board.WholePixelsX(sizing.BoardViewWidth());
+            const int height = board.WholePixelsY(sizing.BoardViewHeight());
+            QVERIFY2(width >= size * 43 + 2 && width <= size * 43 + 4, qPrintable(QString::number(width)));
+            QVERIFY2(height >= size * 41 + 2 && height <= size * 41 + 4, qPrintable(QString::number(height)));
+            const double reported = vrangsti::ScreenTwipsX(screen, board, sizing.BoardViewWidth());
+            QCOMPARE(screen.WholePixelsX(reported), width);
+            if (wholeTwips) {
+                QCOMPARE(float(reported), sizing.BoardViewWidth());
+            }
         }
     }
 

@@ -1,10 +1,14 @@
 // The board as the main window draws it, pixel by pixel on the retained
 // image: tiles copied plainly into their cells, the goal black, the marker
 // red on the player's cell and covered at its lowest row by the tile below.
+#include "display/BoardPixels.h"
 #include "test_ui_game.h"
+#include "view/BoardImage.h"
 #include "view/TileStrip.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPaintEvent>
 #include <QTest>
 
 using vrangsti::Form1;
@@ -42,6 +46,22 @@ bool CellIsBlack(const QImage& board, int column, int row)
     }
     return true;
 }
+
+// The regions that a widget is asked to paint.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            Painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -132,6 +152,93 @@ private slots:
         QVERIFY(std::abs(left - (right - 1)) <= 1);
         QVERIFY(board.pixel(21, 40) != Red);  // the outline at the lowest row
         QVERIFY(board.pixel(21, 40) == Black);
+    }
+
+    void restartShowsTheFileAsItIsNow_data()
+    {
+        QTest::addColumn<QByteArray>("changed");
+        QTest::newRow("last row") << "6,1,1\n" + QByteArray(30, '1') + "234567\n";
+        QTest::newRow("right half of each row") << "6,1,1\n" + QByteArray("111222").repeated(6) + "\n";
+        QTest::newRow("one cell in the middle")
+            << "6,1,1\n" + QByteArray(20, '1') + "8" + QByteArray(15, '1') + "\n";
+        QTest::newRow("all but the first row") << "6,1,1\n111111" + QByteArray(30, '9') + "\n";
+    }
+
+    // A level file changed beyond its first row after its load: "Start
+    // level på nytt" shows the board as the file now holds it, cell for
+    // cell, and the view is asked to paint every changed cell again.
+    void restartShowsTheFileAsItIsNow()
+    {
+        QFETCH(QByteArray, changed);
+        RecordedGame game({("6,1,1\n" + QByteArray(36, '1') + "\n").constData()});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Picture1->KeyDown(vrangsti::KeyControl);  // a step first
+        QCoreApplication::processEvents();
+        game.folder.Write(1, changed.toStdString());
+        PaintedRegions paints(*window.Picture1);
+        window.mnuRestart->trigger();
+        QTRY_VERIFY(!paints.Painted.isEmpty());
+        QCOMPARE(game.desktop.Ends(), 0);
+
+        const vrangsti::TileStrip tiles;
+        vrangsti::BoardImage reference(tiles, window.Picture1->BoardScale());
+        vrangsti::GameState state = window.State();
+        vrangsti::SizeBoard(state, reference);
+        vrangsti::Tegn(state, reference, reference);
+        QCOMPARE(window.Picture1->Pixels(), reference.Pixels());
+        const QByteArray cells = changed.mid(changed.indexOf('\n') + 1, 36);
+        for (int k = 0; k < 36; ++k) {
+            if (cells[k] != '1') {
+                const QRect cell(1 + (k % 6) * W, 1 + (k / 6) * H, W, H);  // inside the frame
+                QVERIFY2((QRegion(cell) - paints.Painted).isEmpty(),
+                         qPrintable(QStringLiteral("cell %1,%2 not painted").arg(k % 6 + 1).arg(k / 6 + 1)));
+            }
+        }
+    }
+
+    void viewReportsTheLengthOfItsPixels_data()
+    {
+        QTest::addColumn<float>("twipsPerPixel");
+        QTest::addColumn<bool>("wholeTwips");
+        QTest::newRow("96 dpi") << 15.0F << true;
+        QTest::newRow("120 dpi") << 12.0F << true;
+        QTest::newRow("144 dpi") << 10.0F << true;
+        QTest::newRow("100 dpi") << 14.4F << false;
+        QTest::newRow("108 dpi") << 1440.0F / 108 << false;
+        QTest::newRow("110 dpi") << 1440.0F / 110 << false;
+        QTest::newRow("168 dpi") << 1440.0F / 84 << false;
+    }
+
+    // The window is fitted to the size the view reports, in the screen's
+    // pixels: that size must hold every pixel of the view, however wide the
+    // board, and where a pixel is a whole number of twips it is the size
+    // set.
+    void viewReportsTheLengthOfItsPixels()
+    {
+        QFETCH(float, twipsPerPixel);
+        QFETCH(bool, wholeTwips);
+        const vrangsti::PixelScale screen{twipsPerPixel, twipsPerPixel};
+        const vrangsti::TileStrip tiles;
+        vrangsti::BoardView view(nullptr, tiles, {screen, 1.0});
+        const std::int16_t tileWidth = *vrangsti::TileWidthTwips(screen);
+        for (const int n : {1, 5, 80, 400, 2000}) {
+            const float width = static_cast<float>(n * tileWidth + 35.0);
+            const float height = static_cast<float>(n * 41 * twipsPerPixel + 35.0);
+            view.SetWidthTwips(width);
+            view.SetHeightTwips(height);
+            // The cells and a frame round them, and a pixel or two to spare.
+            QVERIFY2(view.width() >= n * W + 2 && view.width() <= n * W + 4, qPrintable(QString::number(n)));
+            QVERIFY2(view.height() >= n * H + 2 && view.height() <= n * H + 4,
+                     qPrintable(QString::number(n)));
+            QCOMPARE(screen.WholePixelsX(view.WidthTwips()), view.width());
+            QCOMPARE(screen.WholePixelsY(view.HeightTwips()), view.height());
+            if (wholeTwips) {
+                QCOMPARE(view.WidthTwips(), width);
+                QCOMPARE(view.HeightTwips(), height);
+            }
+        }
     }
 
     void viewFollowsTheBoardFromLevelToLevel()

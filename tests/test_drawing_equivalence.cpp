@@ -1,11 +1,13 @@
-// The board view keeps the drawing calls, not their pixels, and makes the
-// pixels of the part it paints. Whatever the calls, every part it makes
-// must be exactly what the calls, drawn one by one on a bitmap, leave in
-// that place: after Tegn's whole drawings (the tile below covers the
-// marker's lowest row, a goal cell below leaves it visible, no trace of an
-// earlier marker stays), after any other sequence of the four calls, at a
-// device pixel ratio of 1 and 2, on a scrolled part of a large board, and
-// when only the cells a drawing changed are made again.
+// The board view keeps what Tegn drew, not its pixels, and makes the
+// pixels of the part it paints. Whatever the board, every part it makes
+// must be exactly what Tegn's four drawing calls, drawn one by one on a
+// bitmap, leave in that place: after the drawings of a key press (the
+// tile below covers the marker's lowest row, a goal cell below leaves it
+// visible, no trace of an earlier marker stays), after loads of boards of
+// another size and of the same size, at a device pixel ratio of 1, 2 and 3
+// and at scales whose pixels are no whole number of twips, on a scrolled
+// part of a large board, and when only what a drawing named as changed is
+// made again.
 #include "display/BoardDisplay.h"
 #include "view/BoardDrawing.h"
 #include "view/BoardImage.h"
@@ -80,6 +82,24 @@ bool HasRed(const QImage& image)
     return false;
 }
 
+// The sizing and the drawing of a load, as the board view has them: the
+// view's new size tells the drawing that new cells come.
+void Load(GameState& state, BoardImage& sizing, BoardDrawing& drawing)
+{
+    SizeBoard(state, sizing);
+    drawing.NextLoad(DrawingArea(drawing.Scale(), sizing.BoardViewWidth(), sizing.BoardViewHeight()));
+    Tegn(state, sizing, drawing);
+}
+
+// The same board drawn step by step on a fresh bitmap.
+QImage Reference(const TileStrip& tiles, const PixelScale& scale, int factor, GameState state)
+{
+    BoardImage stepByStep(tiles, scale, factor);
+    SizeBoard(state, stepByStep);
+    Tegn(state, stepByStep, stepByStep);
+    return stepByStep.Pixels();
+}
+
 QImage Rendered(const BoardDrawing& drawing, const QRect& part, int factor)
 {
     QImage image(part.size(), QImage::Format_RGB32);
@@ -112,6 +132,23 @@ void RepaintChanges(QImage& shown, const QRect& sight, BoardDrawing& drawing, in
 
 using Places = std::vector<std::pair<int, int>>;
 
+// What the view showed before a drawing, made new where the drawing said
+// it changed, against the reference; and the whole drawing made anew.
+QString ShownDifference(QImage& shown, BoardDrawing& drawing, int factor, const QImage& expected)
+{
+    if (shown.size() != expected.size()) {
+        shown = QImage(expected.size(), QImage::Format_RGB32);
+        shown.fill(Qt::blue);  // a new size: nothing of it shown yet
+    }
+    RepaintChanges(shown, shown.rect(), drawing, factor);
+    QString difference = FirstDifference(shown, expected);
+    if (!difference.isEmpty()) {
+        return QStringLiteral("only changes made: ") + difference;
+    }
+    difference = FirstDifference(drawing.Picture(factor), expected);
+    return difference.isEmpty() ? QString() : QStringLiteral("made whole: ") + difference;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Places)
@@ -122,8 +159,10 @@ class DrawingEquivalence : public QObject {
 private slots:
     void tegnAsOnTheBitmap_data();
     void tegnAsOnTheBitmap();
-    void anyCallsAsOnTheBitmap_data();
-    void anyCallsAsOnTheBitmap();
+    void loadsAndKeysAsOnTheBitmap_data();
+    void loadsAndKeysAsOnTheBitmap();
+    void levelOfTheSameSize_data();
+    void levelOfTheSameSize();
     void scrolledLargeBoard();
 };
 
@@ -143,23 +182,27 @@ void DrawingEquivalence::tegnAsOnTheBitmap_data()
                             {1, 4}, {5, 5}, {1, 5}, {3, 4}, {5, 4}, {4, 4}, {4, 5}};
     QTest::newRow("96 dpi") << 15.0F << 1 << small << 5 << everywhere;
     QTest::newRow("120 dpi") << 12.0F << 1 << small << 5 << everywhere;
-    // Tiles a little wider than their place: some columns overlap by a pixel.
+    // Pixels of no whole number of twips: the board's own pixels.
     QTest::newRow("100 dpi") << 14.4F << 1 << small << 5 << everywhere;
-    // Tiles a little narrower: a black gap between some columns.
+    QTest::newRow("108 dpi") << 1440.0F / 108.0F << 1 << small << 5 << everywhere;
     QTest::newRow("110 dpi") << 1440.0F / 110.0F << 1 << small << 5 << everywhere;
     // Two device pixels to a pixel: blocks of 2 x 2, the marker in device
     // pixels.
     QTest::newRow("192 dpi, ratio 2") << 15.0F << 2 << small << 5 << everywhere;
+    QTest::newRow("168 dpi, ratio 2") << 1440.0F / 84.0F << 2 << small << 5 << everywhere;
+    QTest::newRow("216 dpi, ratio 2") << 1440.0F / 108.0F << 2 << small << 5 << everywhere;
     QTest::newRow("288 dpi, ratio 3") << 15.0F << 3 << small << 5 << everywhere;
     QTest::newRow("240 dpi, ratio 2") << 12.0F << 2 << small << 5 << everywhere;
     QTest::newRow("one goal cell") << 15.0F << 1 << QStringLiteral("0") << 1 << Places{{1, 1}};
     QTest::newRow("one arrow cell") << 15.0F << 1 << QStringLiteral("8") << 1 << Places{{1, 1}};
-    // Wide enough that the 100 dpi columns come to overlap; the marker on
-    // both sides of an overlap, and at the board's far edges.
+    // Wide enough that the screen's own twips would lose a frame line; the
+    // marker on both sides of where it went, and at the board's far edges.
     const Places wide{{36, 10}, {37, 10}, {37, 11}, {35, 39}, {40, 40}, {40, 1}, {1, 40}, {20, 20}};
     QTest::newRow("40 x 40 at 100 dpi") << 14.4F << 1 << QString::fromStdString(Mixed(40)) << 40 << wide;
     QTest::newRow("40 x 40 at 96 dpi") << 15.0F << 1 << QString::fromStdString(Mixed(40)) << 40 << wide;
     QTest::newRow("40 x 40 at 144 dpi") << 10.0F << 1 << QString::fromStdString(Mixed(40)) << 40 << wide;
+    QTest::newRow("80 x 80 at 108 dpi") << 1440.0F / 108.0F << 1 << QString::fromStdString(Mixed(80)) << 80
+                                        << Places{{22, 22}, {23, 22}, {80, 80}, {62, 3}};
     QTest::newRow("player off the board") << 15.0F << 1 << small << 5 << Places{{0, 0}, {6, 3}, {2, 2}};
 }
 
@@ -175,36 +218,24 @@ void DrawingEquivalence::tegnAsOnTheBitmap()
     const PixelScale scale{twipsPerPixel, twipsPerPixel};
     BoardImage sizing(tiles, scale, factor);
     GameState state = Board(digits.toStdString(), size);
-    SizeBoard(state, sizing);
     BoardDrawing drawing(tiles, scale);
-    drawing.SetNextArea(DrawingArea(scale, sizing.BoardViewWidth(), sizing.BoardViewHeight()));
+    state.PlayerX = static_cast<std::int16_t>(places.front().first);
+    state.PlayerY = static_cast<std::int16_t>(places.front().second);
+    Load(state, sizing, drawing);
 
     // One drawing drawn again and again, as the game does after each press;
     // each checked against a fresh bitmap drawn step by step, whole, in
     // parts, and as the view shows it when it makes only what changed.
     QImage shown;
-    QRect sight;
     for (const auto& [column, row] : places) {
         state.PlayerX = static_cast<std::int16_t>(column);
         state.PlayerY = static_cast<std::int16_t>(row);
         Tegn(state, sizing, drawing);
-        BoardImage stepByStep(tiles, scale, factor);
-        SizeBoard(state, stepByStep);
-        Tegn(state, stepByStep, stepByStep);
-        const QImage& expected = stepByStep.Pixels();
+        const QImage expected = Reference(tiles, scale, factor, state);
         const QString where = QStringLiteral("player at (%1, %2)").arg(column).arg(row);
         QVERIFY2(!expected.isNull(), qPrintable(where));
-        if (shown.isNull()) {
-            sight = expected.rect();
-            shown = QImage(sight.size(), QImage::Format_RGB32);
-            shown.fill(Qt::blue);  // nothing shown yet
-        }
-        RepaintChanges(shown, sight, drawing, factor);
-        QString difference = FirstDifference(shown, expected);
-        QVERIFY2(difference.isEmpty(),
-                 qPrintable(where + QStringLiteral(", only changes made: ") + difference));
-        difference = FirstDifference(drawing.Picture(factor), expected);
-        QVERIFY2(difference.isEmpty(), qPrintable(where + QStringLiteral(": ") + difference));
+        QString difference = ShownDifference(shown, drawing, factor, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(where + QStringLiteral(", ") + difference));
         // Parts of any size and place, cut across cells and the marker.
         std::minstd_rand random(static_cast<unsigned>(column * 100 + row));
         for (int k = 0; k < 12; ++k) {
@@ -222,22 +253,23 @@ void DrawingEquivalence::tegnAsOnTheBitmap()
     }
 }
 
-void DrawingEquivalence::anyCallsAsOnTheBitmap_data()
+void DrawingEquivalence::loadsAndKeysAsOnTheBitmap_data()
 {
     QTest::addColumn<float>("twipsPerPixel");
     QTest::addColumn<int>("factor");
     QTest::addColumn<unsigned>("seed");
     for (unsigned seed = 1; seed <= 6; ++seed) {
         QTest::addRow("96 dpi, seed %u", seed) << 15.0F << 1 << seed;
-        QTest::addRow("100 dpi, seed %u", seed) << 14.4F << 1 << seed;
+        QTest::addRow("108 dpi, seed %u", seed) << 1440.0F / 108.0F << 1 << seed;
         QTest::addRow("ratio 2, seed %u", seed) << 15.0F << 2 << seed;
     }
 }
 
-// Calls in any order: copies on and off the cells, partly or wholly outside
-// the strip or the area, circles of any fill and outline, clears in between,
-// and Tegn's whole drawing with calls after it.
-void DrawingEquivalence::anyCallsAsOnTheBitmap()
+// Loads and key presses in any order: loads of boards of any cells, of
+// another size or of the same, and between them drawings with the player
+// anywhere on the board or off it. After each, the pixels the view shows
+// when it makes only what the drawing named as changed.
+void DrawingEquivalence::loadsAndKeysAsOnTheBitmap()
 {
     QFETCH(float, twipsPerPixel);
     QFETCH(int, factor);
@@ -245,63 +277,109 @@ void DrawingEquivalence::anyCallsAsOnTheBitmap()
 
     const TileStrip tiles;
     const PixelScale scale{twipsPerPixel, twipsPerPixel};
-    BoardImage bitmap(tiles, scale, factor);
-    GameState state = Board(Mixed(6), 6);
-    state.PlayerX = 3;
-    state.PlayerY = 2;
-    SizeBoard(state, bitmap);
+    BoardImage sizing(tiles, scale, factor);
     BoardDrawing drawing(tiles, scale);
-    drawing.SetNextArea(DrawingArea(scale, bitmap.BoardViewWidth(), bitmap.BoardViewHeight()));
-
     std::minstd_rand random(seed);
     const auto number = [&random](int from, int to) {
         return from + static_cast<int>(random() % (to - from + 1));
     };
-    const float tile = static_cast<float>(state.TileWidth);
-    const float height = bitmap.TileStripHeight();
-    const Rgb colours[] = {Black, Red, Rgb{4, 254, 4}, Rgb{10, 20, 200}};
-    bitmap.Clear();
-    drawing.Clear();
-    for (int step = 0; step < 60; ++step) {
-        const int what = number(0, 19);
-        if (what == 0) {
-            bitmap.Clear();
-            drawing.Clear();
-        } else if (what <= 2) {
-            const Rgb colour = colours[number(0, 3)];
-            bitmap.SetFillSolid(colour);
-            drawing.SetFillSolid(colour);
-        } else if (what <= 4) {
-            const float x = static_cast<float>(number(-300, 4200));
-            const float y = static_cast<float>(number(-300, 4000));
-            const float radius = static_cast<float>(number(0, 400));
-            const Rgb outline = colours[number(0, 3)];
-            bitmap.Circle(x, y, radius, outline);
-            drawing.Circle(x, y, radius, outline);
-        } else if (what == 5) {
-            state.PlayerX = static_cast<std::int16_t>(number(1, 6));
-            state.PlayerY = static_cast<std::int16_t>(number(1, 6));
-            bitmap.BoardSurface::DrawBoard(BoardPicture(state, height));
-            drawing.DrawBoard(BoardPicture(state, height));
-        } else {
-            // On a cell, or anywhere, from a tile or from anywhere near the
-            // strip, of the tile's size or not.
-            const bool onCell = number(0, 1) == 0;
-            const TwipsRect destination =
-                onCell ? TwipsRect{(number(1, 7) - 1) * tile, (number(1, 7) - 1) * height, tile, height}
-                       : TwipsRect{static_cast<float>(number(-700, 4200)),
-                                   static_cast<float>(number(-700, 4000)), static_cast<float>(number(1, 900)),
-                                   static_cast<float>(number(1, 900))};
-            const TwipsRect source = onCell ? TwipsRect{(number(1, 10) - 1) * tile, 0, tile, height}
-                                            : TwipsRect{static_cast<float>(number(-700, 6000)),
-                                                        static_cast<float>(number(-300, 700)),
-                                                        destination.Width, destination.Height};
-            bitmap.CopyTile(destination, source);
-            drawing.CopyTile(destination, source);
+    GameState state;
+    QImage shown;
+    for (int step = 0; step < 40; ++step) {
+        const bool load = step == 0 || number(0, 4) == 0;
+        if (load) {
+            const int size =
+                number(0, 1) == 0 ? std::max(1, static_cast<int>(state.BoardSize)) : number(1, 7);
+            std::string digits;
+            for (int k = 0; k < size * size; ++k) {
+                digits.push_back(static_cast<char>('0' + number(0, 9)));
+            }
+            state = Board(digits, size);
         }
-        const QString difference = FirstDifference(drawing.Picture(factor), bitmap.Pixels());
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after step %1: ").arg(step) + difference));
+        const int size = static_cast<int>(state.BoardSize);
+        state.PlayerX = static_cast<std::int16_t>(number(0, 12) == 0 ? size + 1 : number(1, size));
+        state.PlayerY = static_cast<std::int16_t>(number(1, size));
+        if (load) {
+            Load(state, sizing, drawing);
+        } else {
+            Tegn(state, sizing, drawing);
+        }
+        const QString difference =
+            ShownDifference(shown, drawing, factor, Reference(tiles, scale, factor, state));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("after step %1 (%2): ").arg(step).arg(load ? "a load" : "a key") +
+                            difference));
     }
+}
+
+void DrawingEquivalence::levelOfTheSameSize_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("size");
+
+    // The shipped levels 1 and 2.
+    QTest::newRow("level 1 to level 2")
+        << QStringLiteral("3333333333110112222222222") << QStringLiteral("3222234444140112222222222") << 5;
+    const std::string mixed = Mixed(40);
+    const auto changed = [&mixed](const auto& change) {
+        std::string digits = mixed;
+        for (std::size_t k = 0; k < digits.size(); ++k) {
+            if (change(static_cast<int>(k % 40), static_cast<int>(k / 40))) {
+                digits[k] = static_cast<char>('0' + (digits[k] - '0' + 1) % 10);
+            }
+        }
+        return QString::fromStdString(digits);
+    };
+    const QString before = QString::fromStdString(mixed);
+    // Column and row from 0.
+    QTest::newRow("right half of each row")
+        << before << changed([](int column, int) { return column >= 20; }) << 40;
+    QTest::newRow("beyond the first row") << before << changed([](int, int row) { return row >= 1; }) << 40;
+    QTest::newRow("the last cell alone")
+        << before << changed([](int column, int row) { return column == 39 && row == 39; }) << 40;
+    // 512 cells, and one more: the first 12 rows and 32 of the 13th, and 33.
+    QTest::newRow("512 cells") << before
+                               << changed([](int column, int row) { return row * 40 + column < 512; }) << 40;
+    QTest::newRow("513 cells") << before
+                               << changed([](int column, int row) { return row * 40 + column < 513; }) << 40;
+    QTest::newRow("512 cells spread out") << before << changed([](int column, int row) {
+        return (row * 40 + column) % 3 == 0 && row * 40 + column < 1536;
+    }) << 40;
+    QTest::newRow("nothing") << before << before << 40;
+}
+
+// A level of the same size after another, as after its goal or when the
+// file was changed before "Start level på nytt": the view keeps its size,
+// and every cell of the new level in sight shows its own value.
+void DrawingEquivalence::levelOfTheSameSize()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, size);
+
+    const TileStrip tiles;
+    const PixelScale scale{15.0F, 15.0F};
+    BoardImage sizing(tiles, scale);
+    BoardDrawing drawing(tiles, scale);
+    GameState state = Board(before.toStdString(), size);
+    state.PlayerX = 1;
+    state.PlayerY = 3;
+    Load(state, sizing, drawing);
+    QImage shown;
+    QVERIFY(ShownDifference(shown, drawing, 1, Reference(tiles, scale, 1, state)).isEmpty());
+    // A step, and the next load with the player back at its start.
+    state.PlayerX = 2;
+    Tegn(state, sizing, drawing);
+    QVERIFY(ShownDifference(shown, drawing, 1, Reference(tiles, scale, 1, state)).isEmpty());
+    GameState next = Board(after.toStdString(), size);
+    next.PlayerX = 1;
+    next.PlayerY = 1;
+    Load(next, sizing, drawing);
+    const QImage expected = Reference(tiles, scale, 1, next);
+    QCOMPARE(shown.size(), expected.size());
+    const QString difference = ShownDifference(shown, drawing, 1, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // A board of 1000 x 1000 seen through a window of a screen's size in its
@@ -321,9 +399,7 @@ void DrawingEquivalence::scrolledLargeBoard()
     // cells.
     const QRect sight(499 * 43 - 611, 499 * 41 - 480, 1278, 1003);
     BoardImage sizing(tiles, scale, factor, sight);
-    SizeBoard(state, sizing);
     BoardDrawing drawing(tiles, scale);
-    drawing.SetNextArea(DrawingArea(scale, sizing.BoardViewWidth(), sizing.BoardViewHeight()));
     QCOMPARE(drawing.Area(), QSize());
 
     QImage shown(sight.size(), QImage::Format_RGB32);
@@ -333,13 +409,17 @@ void DrawingEquivalence::scrolledLargeBoard()
     for (const auto& [column, row] : steps) {
         state.PlayerX = static_cast<std::int16_t>(column);
         state.PlayerY = static_cast<std::int16_t>(row);
-        Tegn(state, sizing, drawing);
+        const bool first = column == 500;
+        if (first) {
+            Load(state, sizing, drawing);
+        } else {
+            Tegn(state, sizing, drawing);
+        }
         BoardImage stepByStep(tiles, scale, factor, sight);
         SizeBoard(state, stepByStep);
         Tegn(state, stepByStep, stepByStep);
         QCOMPARE(drawing.Area(), QSize(n * 43, n * 41));
         const BoardDrawing::Changes changes = drawing.TakeChanges();
-        const bool first = column == 500;
         QCOMPARE(changes.Whole, first);
         if (!first && std::abs(column - before.first) <= 1 && std::abs(row - before.second) <= 1) {
             // One step: the marker's old and new place, and no more.

@@ -4,8 +4,10 @@
 // pixel an f x f block of device pixels in its place, the marker's size and
 // centre, the main window on the screen, and the rules window's frame at
 // the main frame's right edge and 265 twips below its top, or as near as
-// the screen allows. Each scale is a test of its own (its tag on the
-// command line), so they run side by side.
+// the screen allows. And a board of 70 or 80 cells a side at those scales
+// and every one in between, whole pixels of which are no whole number of
+// twips. Each scale is a test of its own (its tag on the command line), so
+// they run side by side.
 #include "scaled_board.h"
 #include "window_game.h"
 
@@ -61,6 +63,95 @@ class ScalesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void largeBoardAtEveryScale_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<int>("ratio");
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QSize>("screen");  // wide enough for every column
+        // Where a pixel is no whole number of twips, a pitch of a fraction
+        // of a pixel would lose a frame line from column 22 at 108 and 216
+        // dots per inch, 38 at 100, 62 at 168 and 73 at 110.
+        const QSize wide(3600, 1200);
+        const QSize wider(6144, 1200);
+        QTest::newRow("96dpi") << 96 << QString() << 1 << 15.0 << 80 << wide;
+        QTest::newRow("100dpi") << 100 << QString() << 1 << 14.4 << 80 << wide;
+        QTest::newRow("108dpi") << 108 << QString() << 1 << 1440.0 / 108 << 80 << wide;
+        QTest::newRow("110dpi") << 110 << QString() << 1 << 1440.0 / 110 << 80 << wide;
+        QTest::newRow("120dpi") << 120 << QString() << 1 << 12.0 << 80 << wide;
+        QTest::newRow("144dpi") << 144 << QString() << 1 << 10.0 << 80 << wide;
+        QTest::newRow("168dpi") << 168 << QString() << 2 << 1440.0 / 84 << 70 << wider;
+        QTest::newRow("192dpi") << 192 << QString() << 2 << 15.0 << 70 << wider;
+        QTest::newRow("216dpi") << 216 << QString() << 2 << 1440.0 / 108 << 70 << wider;
+        QTest::newRow("factor2") << 96 << QStringLiteral("2") << 2 << 15.0 << 70 << wider;
+        // Whole twips again; the cells that fit on the screen.
+        QTest::newRow("288dpi") << 288 << QString() << 3 << 15.0 << 70 << wider;
+    }
+
+    // Every cell in sight 43f x 41f device pixels at its whole-pixel place,
+    // as far from the first as the board reaches, each tile pixel an f x f
+    // block, and the marker in its cell.
+    void largeBoardAtEveryScale()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QString, factor);
+        QFETCH(int, ratio);
+        QFETCH(double, twips);
+        QFETCH(int, side);
+        QFETCH(QSize, screen);
+        const Scale scale{ratio, twips};
+        GameRun game(dpi, screen.width(), screen.height());
+        if (!factor.isEmpty()) {
+            game.SetEnvironment(QStringLiteral("QT_SCALE_FACTOR"), factor);
+        }
+        const std::string level = Level(side);
+        game.Folder().Write(1, level);
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const XSession& session = game.Session();
+        // The scroll bar that a board too tall for the screen brings: 15
+        // pixels at 96 dots per inch, and a little more to spare; beside it
+        // the last column still shows whole.
+        const int bar = static_cast<int>(18 * ratio * 15.0 / twips);
+        // Where all columns fit on the screen, the last is in sight.
+        const int lastInSight = side * CellWidth * ratio + 2 * bar < screen.width() ? side : 1;
+        QString problem = QStringLiteral("no board");
+        QRect inside;
+        WaitUntil([&] {
+            inside = session.InsideGeometry(window);
+            const QImage shot = session.Screenshot();
+            const QPoint origin = FindBoardAt(shot, inside, scale);
+            if (origin.x() < 0) {
+                problem = QStringLiteral("no board");
+                return false;
+            }
+            const QRect sight = inside.adjusted(0, 0, -bar, -bar) & QRect(QPoint(0, 0), screen);
+            const QRect last(origin + QPoint((lastInSight - 1) * CellWidth * ratio, 0),
+                             QSize(CellWidth * ratio, CellHeight * ratio));
+            if (!sight.contains(last)) {
+                problem = QStringLiteral("column %1 out of sight").arg(lastInSight);
+                return false;
+            }
+            problem = BoardDifference(shot, origin, level, side, scale, sight);
+            if (problem.isEmpty()) {
+                problem = MarkerDifference(shot, origin, scale);
+            }
+            return problem.isEmpty();
+        });
+        const QString shots = qEnvironmentVariable("VRANGSTI_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            session.Screenshot().save(
+                QStringLiteral("%1/large-%2.png").arg(shots, QString::fromLatin1(QTest::currentDataTag())));
+        }
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(" (inside %1,%2 %3 x %4)")
+                                                             .arg(inside.x())
+                                                             .arg(inside.y())
+                                                             .arg(inside.width())
+                                                             .arg(inside.height())));
+    }
+
     void boardsAndRulesAtEveryScale_data()
     {
         QTest::addColumn<int>("dpi");         // Xft.dpi

@@ -1,7 +1,5 @@
 #include "BoardDisplay.h"
 
-#include "game/Rounding.h"
-
 #include <stdexcept>
 
 namespace vrangsti {
@@ -19,12 +17,11 @@ constexpr double ViewOverBoard = 35.0;
 
 void SizeBoard(GameState& state, BoardSizing& sizing)
 {
-    const auto tileWidth = static_cast<float>(sizing.Scale().TwipsX(TilePixelWidth));
-    const std::optional<std::int16_t> rounded = ToInt16(tileWidth);
-    if (!rounded || *rounded < 1) {
+    const std::optional<std::int16_t> tileWidth = TileWidthTwips(sizing.Scale());
+    if (!tileWidth) {
         throw std::runtime_error("the screen gives no usable tile width");
     }
-    state.TileWidth = *rounded;
+    state.TileWidth = *tileWidth;
 
     // Products in the type of BoardSize, so no 16-bit limit applies.
     sizing.SetBoardViewWidth(static_cast<float>(state.BoardSize * state.TileWidth + ViewOverBoard));
@@ -59,7 +56,7 @@ MarkerCircle BoardPicture::Marker() const
             static_cast<float>((j - 1) * tileHeight_ + (tileHeight_ - MarkerRadius)), MarkerRadius, Black};
 }
 
-void BoardSurface::DrawBoard(const BoardPicture& picture)
+void StepByStepSurface::DrawBoard(const BoardPicture& picture)
 {
     Clear();
     SetFillSolid(picture.Fill());

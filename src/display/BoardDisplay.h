@@ -1,15 +1,13 @@
 // Fitting the board view and the main window to the board, and drawing it.
 #pragma once
 
+#include "BoardPixels.h"
 #include "BoardSizing.h"
 #include "BoardSurface.h"
 #include "game/GameState.h"
 
 namespace vrangsti {
 
-// One tile of the strip is 43 pixels wide: a fixed number of the sizing,
-// not measured from the picture.
-inline constexpr int TilePixelWidth = 43;
 inline constexpr float MarkerRadius = 120.0F;  // twips
 
 // A circle in twips: the player marker.
@@ -46,11 +44,9 @@ public:
     // A goal cell gets no tile.
     std::int16_t Value(int column, int row) const { return state_.Cells(column, row); }
     bool HasTile(int column, int row) const { return Value(column, row) != GoalCell; }
-    // The values of a whole row, from column 1 on.
-    const std::int16_t* RowValues(int row) const
-    {
-        return state_.Cells.Data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_);
-    }
+    // The values of every cell, row by row from the top, each row from
+    // column 1 on.
+    const std::int16_t* Values() const { return state_.Cells.Data(); }
     TwipsRect Destination(int column, int row) const
     {
         return {ColumnLeft(column), RowTop(row), tileWidth_, tileHeight_};

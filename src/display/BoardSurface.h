@@ -1,8 +1,8 @@
-// The board view as a drawing surface in twips: the four drawing calls of
-// Tegn, and the whole drawing at once. The board view on the Qt side keeps
-// them as a drawing and makes its pixels when it paints; the board's
-// picture draws them on a bitmap; the recording window side of the tests
-// records them.
+// The board view as Tegn draws on it: one whole drawing at a time, kept
+// by the board view on the Qt side as the cells and the marker it drew.
+// Beside it the surface drawn on step by step through the four drawing
+// calls of Tegn: the board's picture draws them on a bitmap, the recording
+// window side of the tests records them.
 #pragma once
 
 #include "Twips.h"
@@ -36,8 +36,14 @@ class BoardSurface {
 public:
     virtual ~BoardSurface() = default;
 
-    // Drawing on the board view, in twips from the top left corner of its
-    // drawing area; what is drawn stays until the next clear.
+    // One whole drawing of the board, in twips from the top left corner of
+    // the board view's drawing area; it stays until the next.
+    virtual void DrawBoard(const BoardPicture& picture) = 0;
+};
+
+class StepByStepSurface : public BoardSurface {
+public:
+    // What is drawn stays until the next clear.
     virtual void Clear() = 0;
     virtual void SetFillSolid(Rgb colour) = 0;
     // A plain copy from the tile strip: source pixels replace destination
@@ -45,13 +51,11 @@ public:
     virtual void CopyTile(const TwipsRect& destination, const TwipsRect& source) = 0;
     virtual void Circle(float centreX, float centreY, float radius, Rgb outline) = 0;
 
-    // One whole drawing of the board. By default it is drawn step by step
-    // through the four calls above, in the order that the picture depends
-    // on: that is the reference, and what a recording surface sees. A
-    // surface may keep it another way, as the board view does, as long as
-    // every pixel comes out the same; the drawing equivalence test holds
-    // the two together.
-    virtual void DrawBoard(const BoardPicture& picture);
+    // The whole drawing step by step through the four calls above, in the
+    // order that the picture depends on. This is the reference: the board
+    // view keeps the drawing another way, and the drawing equivalence test
+    // holds every pixel of the two together.
+    void DrawBoard(const BoardPicture& picture) override;
 };
 
 }  // namespace vrangsti

@@ -32,7 +32,7 @@ void RecordingWindow::Circle(float centreX, float centreY, float radius, Rgb out
 void RecordingWindow::DrawBoard(const BoardPicture& picture)
 {
     if (recordDrawing_) {
-        BoardSurface::DrawBoard(picture);
+        StepByStepSurface::DrawBoard(picture);
         return;
     }
     // Not even the steps are gone through: a long run or a benchmark asks

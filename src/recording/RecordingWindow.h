@@ -34,7 +34,7 @@ struct CircleOp {
 };
 using DrawOp = std::variant<ClearOp, FillOp, CopyOp, CircleOp>;
 
-class RecordingWindow : public BoardSurface, public BoardSizing, public RecordingDesktop {
+class RecordingWindow : public StepByStepSurface, public BoardSizing, public RecordingDesktop {
 public:
     // 15 twips per pixel is a screen of 96 dots per inch.
     explicit RecordingWindow(std::filesystem::path programDirectory, PixelScale scale = {});

@@ -8,140 +8,50 @@
 
 namespace vrangsti {
 
-namespace {
-
-// Beyond this many changed cells a drawing repaints whole: the region
-// would cost more than it spares.
-constexpr int MostChangedCells = 512;
-
-// The first of the sorted starts whose span [start, start + length) reaches
-// past `from`, and the first that starts after `to`.
-std::pair<int, int> Span(const std::vector<int>& starts, int length, int from, int to)
+BoardDrawing::BoardDrawing(const TileStrip& tiles, PixelScale screen)
+    : tiles_(tiles), scale_(BoardScale(screen))
 {
-    const auto first =
-        std::partition_point(starts.begin(), starts.end(), [&](int start) { return start + length <= from; });
-    const auto last = std::partition_point(first, starts.end(), [&](int start) { return start <= to; });
-    return {static_cast<int>(first - starts.begin()), static_cast<int>(last - starts.begin())};
 }
 
-}  // namespace
-
-BoardDrawing::BoardDrawing(const TileStrip& tiles, PixelScale scale) : tiles_(tiles), scale_(scale) {}
-
-void BoardDrawing::MarkChanged(const QRect& pixels)
+void BoardDrawing::NextLoad(QSize area)
 {
-    if (!changes_.Whole) {
-        changes_.Region += pixels & QRect(QPoint(0, 0), area_);
-    }
-}
-
-void BoardDrawing::Clear()
-{
-    area_ = nextArea_;
-    hasBoard_ = false;
-    calls_.clear();
-    changes_ = {true, {}};
-}
-
-void BoardDrawing::CopyTile(const TwipsRect& destination, const TwipsRect& source)
-{
-    Call call;
-    call.Copy = CutCopy(scale_, destination, source, tiles_.Picture().rect(), QRect(QPoint(0, 0), area_));
-    if (call.Copy.Width == 0) {
-        return;  // nothing of it lands
-    }
-    MarkChanged(call.Copy.Target());
-    calls_.push_back(call);
-}
-
-void BoardDrawing::Circle(float centreX, float centreY, float radius, Rgb outline)
-{
-    Call call;
-    call.IsCircle = true;
-    call.CentreX = centreX;
-    call.CentreY = centreY;
-    call.Radius = radius;
-    call.Outline = QColor(outline.Red, outline.Green, outline.Blue);
-    call.Fill = fill_;
-    MarkChanged(CircleBox(centreX, centreY, radius));
-    calls_.push_back(call);
-}
-
-bool BoardDrawing::SameGeometry(const BoardPicture& picture) const
-{
-    return hasBoard_ && calls_.empty() && area_ == nextArea_ && board_.Size == picture.Size() &&
-           board_.TileWidthTwips == static_cast<std::int16_t>(picture.TileWidth()) &&
-           board_.TileHeightTwips == picture.TileHeight() &&
-           board_.MarkerFill == QColor(picture.Fill().Red, picture.Fill().Green, picture.Fill().Blue);
+    nextArea_ = area;
+    loading_ = true;
 }
 
 void BoardDrawing::DrawBoard(const BoardPicture& picture)
 {
     const int n = std::max(picture.Size(), 0);
-    const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    const QColor fill(picture.Fill().Red, picture.Fill().Green, picture.Fill().Blue);
-    const bool compare = SameGeometry(picture);
-    std::optional<QRect> oldMarker;
-    if (compare && board_.HasMarker) {
-        oldMarker = CircleBox(board_.Marker.CentreX, board_.Marker.CentreY, board_.Marker.Radius);
-    }
-
-    if (!compare) {
+    const bool load = loading_ || !hasBoard_ || n != size_ ||
+                      tileWidthTwips_ != static_cast<std::int16_t>(picture.TileWidth()) ||
+                      tileHeightTwips_ != picture.TileHeight();
+    if (load) {
+        loading_ = false;
         area_ = nextArea_;
-        calls_.clear();
+        size_ = n;
+        tileWidthTwips_ = static_cast<std::int16_t>(picture.TileWidth());
+        tileHeightTwips_ = picture.TileHeight();
+        cells_ = CellPixels(scale_, picture.TileWidth(), picture.TileHeight());
+        const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+        values_.assign(picture.Values(), picture.Values() + cells);
+        if (values_.capacity() > 2 * cells) {
+            values_.shrink_to_fit();  // a smaller board gives the memory back
+        }
         changes_ = {true, {}};
-        board_.Size = n;
-        board_.TileWidthTwips = static_cast<std::int16_t>(picture.TileWidth());
-        board_.TileHeightTwips = picture.TileHeight();
-        board_.Tile =
-            QSize(scale_.WholePixelsX(picture.TileWidth()), scale_.WholePixelsY(picture.TileHeight()));
-        board_.Lefts.resize(static_cast<std::size_t>(n));
-        board_.Tops.resize(static_cast<std::size_t>(n));
-        for (int k = 1; k <= n; ++k) {
-            board_.Lefts[k - 1] = scale_.WholePixelsX(picture.ColumnLeft(k));
-            board_.Tops[k - 1] = scale_.WholePixelsY(picture.RowTop(k));
-        }
-        board_.Values.resize(cells);
-        if (board_.Values.capacity() > 2 * cells) {
-            board_.Values.shrink_to_fit();  // a smaller board gives the memory back
-        }
+    } else if (hasMarker_) {
+        changes_.Region +=
+            CircleBox(marker_.CentreX, marker_.CentreY, marker_.Radius);  // the marker's old place
     }
-    // The cells as the game holds them, row by row: rows that are the same
-    // are passed over whole, and in the others every changed cell is noted.
-    int changed = 0;
-    for (int row = 1; row <= n; ++row) {
-        std::int16_t* kept = board_.Values.data() + static_cast<std::size_t>(row - 1) * n;
-        const std::int16_t* values = picture.RowValues(row);
-        const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(std::int16_t);
-        if (compare && std::memcmp(kept, values, bytes) == 0) {
-            continue;
-        }
-        if (compare) {
-            for (int column = 0; column < n; ++column) {
-                if (kept[column] != values[column] && ++changed <= MostChangedCells) {
-                    MarkChanged(CellRect(column, row - 1));
-                }
-            }
-        }
-        std::memcpy(kept, values, bytes);
-    }
-    if (changed > MostChangedCells) {
-        changes_ = {true, {}};
-    }
-
-    board_.HasMarker = picture.HasMarker();
-    board_.MarkerColumn = picture.MarkerColumn() - 1;
-    board_.MarkerRow = picture.MarkerRow() - 1;
-    board_.Marker = picture.HasMarker() ? picture.Marker() : MarkerCircle{};
-    board_.MarkerFill = fill;
     hasBoard_ = true;
-    fill_ = fill;  // the fill setting stays after the drawing
-    if (oldMarker) {
-        MarkChanged(*oldMarker);
+    hasMarker_ = picture.HasMarker();
+    markerColumn_ = picture.MarkerColumn();
+    markerRow_ = picture.MarkerRow();
+    marker_ = hasMarker_ ? picture.Marker() : MarkerCircle{};
+    markerFill_ = QColor(picture.Fill().Red, picture.Fill().Green, picture.Fill().Blue);
+    if (hasMarker_ && !changes_.Whole) {
+        changes_.Region += CircleBox(marker_.CentreX, marker_.CentreY, marker_.Radius);
     }
-    if (board_.HasMarker) {
-        MarkChanged(CircleBox(board_.Marker.CentreX, board_.Marker.CentreY, board_.Marker.Radius));
-    }
+    changes_.Region &= QRect(QPoint(0, 0), area_);
 }
 
 BoardDrawing::Changes BoardDrawing::TakeChanges()
@@ -151,15 +61,10 @@ BoardDrawing::Changes BoardDrawing::TakeChanges()
     return taken;
 }
 
-QPoint BoardDrawing::Source(std::int16_t value) const
-{
-    // Formed as a whole number, as the tile width is one.
-    return PixelPoint(scale_, static_cast<float>((value - 1) * board_.TileWidthTwips), 0.0F);
-}
-
 QRect BoardDrawing::CellRect(int column, int row) const
 {
-    return {QPoint(board_.Lefts[column], board_.Tops[row]), board_.Tile};
+    const PixelRect cell = cells_.Cell(column, row);
+    return {cell.Left, cell.Top, cell.Width, cell.Height};
 }
 
 QRect BoardDrawing::CircleBox(float centreX, float centreY, float radius) const
@@ -176,10 +81,10 @@ QRect BoardDrawing::CircleBox(float centreX, float centreY, float radius) const
 
 std::optional<QRect> BoardDrawing::PlayerCell() const
 {
-    if (!hasBoard_ || !board_.HasMarker) {
+    if (!hasBoard_ || !hasMarker_) {
         return std::nullopt;
     }
-    return CellRect(board_.MarkerColumn, board_.MarkerRow);
+    return CellRect(markerColumn_, markerRow_);
 }
 
 void BoardDrawing::Blit(QImage& target, QPoint origin, int factor, const QRect& device,
@@ -236,66 +141,48 @@ void BoardDrawing::PutCircle(QImage& target, QPoint origin, int factor, const QR
     }
 }
 
-void BoardDrawing::RenderBoard(QImage& target, QPoint origin, int factor, const QRect& device) const
+void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
 {
+    target.fill(Qt::black);
+    const QRect device = QRect(origin, target.size()) & QRect(QPoint(0, 0), area_ * factor);
+    if (device.isEmpty() || !hasBoard_) {
+        return;
+    }
     // The cells that reach into the part asked for, in Tegn's order: column
     // by column from the left, each from the top down, the marker right
     // after its own cell. Nothing else touches this part, so the order
     // among these alone decides every pixel.
-    const QRect pixels(QPoint(device.left() / factor, device.top() / factor),
-                       QPoint(device.right() / factor, device.bottom() / factor));
-    const auto [firstColumn, lastColumn] =
-        Span(board_.Lefts, board_.Tile.width(), pixels.left(), pixels.right());
-    const auto [firstRow, lastRow] = Span(board_.Tops, board_.Tile.height(), pixels.top(), pixels.bottom());
+    const auto [firstColumn, endColumn] =
+        cells_.Columns(device.left() / factor, device.right() / factor, size_);
+    const auto [firstRow, endRow] = cells_.Rows(device.top() / factor, device.bottom() / factor, size_);
     const QRect area(QPoint(0, 0), area_);
     const QRect strip = tiles_.Picture().rect();
-    const int n = board_.Size;
-    bool markerDrawn = !board_.HasMarker;
+    bool markerDrawn = !hasMarker_;
     const auto drawMarker = [&] {
-        PutCircle(target, origin, factor, device, board_.Marker.CentreX, board_.Marker.CentreY,
-                  board_.Marker.Radius,
-                  QColor(board_.Marker.Outline.Red, board_.Marker.Outline.Green, board_.Marker.Outline.Blue),
-                  board_.MarkerFill);
+        PutCircle(target, origin, factor, device, marker_.CentreX, marker_.CentreY, marker_.Radius,
+                  QColor(marker_.Outline.Red, marker_.Outline.Green, marker_.Outline.Blue), markerFill_);
         markerDrawn = true;
     };
-    for (int column = firstColumn; column < lastColumn; ++column) {
-        for (int row = firstRow; row < lastRow; ++row) {
-            if (!markerDrawn &&
-                (column > board_.MarkerColumn || (column == board_.MarkerColumn && row > board_.MarkerRow))) {
+    for (int column = firstColumn; column < endColumn; ++column) {
+        for (int row = firstRow; row < endRow; ++row) {
+            if (!markerDrawn && (column > markerColumn_ || (column == markerColumn_ && row > markerRow_))) {
                 drawMarker();
             }
-            const std::int16_t value = board_.Values[static_cast<std::size_t>(row) * n + column];
+            const std::int16_t value =
+                values_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_) +
+                        static_cast<std::size_t>(column - 1)];
             if (value != GoalCell) {
                 Blit(target, origin, factor, device,
-                     CutPixels(CellRect(column, row), Source(value), strip, area));
+                     CutPixels(CellRect(column, row), QPoint(cells_.SourceLeft(value), CellPixels::SourceTop),
+                               strip, area));
             }
-            if (column == board_.MarkerColumn && row == board_.MarkerRow) {
+            if (column == markerColumn_ && row == markerRow_) {
                 drawMarker();
             }
         }
     }
     if (!markerDrawn) {
         drawMarker();
-    }
-}
-
-void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
-{
-    target.fill(Qt::black);
-    const QRect device = QRect(origin, target.size()) & QRect(QPoint(0, 0), area_ * factor);
-    if (device.isEmpty()) {
-        return;
-    }
-    if (hasBoard_) {
-        RenderBoard(target, origin, factor, device);
-    }
-    for (const Call& call : calls_) {
-        if (call.IsCircle) {
-            PutCircle(target, origin, factor, device, call.CentreX, call.CentreY, call.Radius, call.Outline,
-                      call.Fill);
-        } else {
-            Blit(target, origin, factor, device, call.Copy);
-        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "BoardImage.h"
 
 #include "BoardGeometry.h"
+#include "display/BoardPixels.h"
 
 #include <QPainter>
 
@@ -9,7 +10,7 @@
 namespace vrangsti {
 
 BoardImage::BoardImage(const TileStrip& tiles, PixelScale scale, int factor, QRect window)
-    : tiles_(tiles), scale_(scale), factor_(factor), window_(window)
+    : tiles_(tiles), scale_(scale), board_(BoardScale(scale)), factor_(factor), window_(window)
 {
 }
 
@@ -20,7 +21,7 @@ float BoardImage::TileStripHeight() const
 
 void BoardImage::Clear()
 {
-    const QRect area(QPoint(0, 0), DrawingArea(scale_, viewWidth_, viewHeight_) * factor_);
+    const QRect area(QPoint(0, 0), DrawingArea(board_, viewWidth_, viewHeight_) * factor_);
     part_ = window_.isNull() ? area : window_;
     if (image_.size() != part_.size()) {
         image_ = QImage();
@@ -36,8 +37,8 @@ void BoardImage::CopyTile(const TwipsRect& destination, const TwipsRect& source)
 {
     // Plain: source pixels replace destination pixels, each pixel of the
     // strip a block of factor x factor, nothing smoothed.
-    const QRect area(QPoint(0, 0), DrawingArea(scale_, viewWidth_, viewHeight_));
-    const PixelCopy copy = CutCopy(scale_, destination, source, tiles_.Picture().rect(), area);
+    const QRect area(QPoint(0, 0), DrawingArea(board_, viewWidth_, viewHeight_));
+    const PixelCopy copy = CutCopy(board_, destination, source, tiles_.Picture().rect(), area);
     const QImage& strip = tiles_.Picture();
     for (int y = 0; y < copy.Height * factor_; ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(strip.constScanLine(copy.From.y() + y / factor_));
@@ -58,7 +59,7 @@ void BoardImage::CopyTile(const TwipsRect& destination, const TwipsRect& source)
 void BoardImage::Circle(float centreX, float centreY, float radius, Rgb outline)
 {
     QPainter painter(&image_);
-    PaintCircle(painter, CircleInDevicePixels(scale_, factor_, centreX, centreY, radius), part_.topLeft(),
+    PaintCircle(painter, CircleInDevicePixels(board_, factor_, centreX, centreY, radius), part_.topLeft(),
                 QColor(outline.Red, outline.Green, outline.Blue), fill_);
 }
 

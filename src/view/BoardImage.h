@@ -1,4 +1,4 @@
-// The board drawn plainly on a bitmap: every call of the drawing surface
+// The board drawn plainly on a bitmap: every drawing call
 // carried out at once on a picture of the whole drawing area, in the order
 // it comes. This is the reference that the board view's drawing is held to,
 // and the level tool's picture of a board. It sizes itself: the view it
@@ -14,12 +14,13 @@
 
 namespace vrangsti {
 
-class BoardImage final : public BoardSurface, public BoardSizing {
+class BoardImage final : public StepByStepSurface, public BoardSizing {
 public:
-    // `factor` device pixels across and down for each pixel of `scale`. A
-    // bitmap of a whole large board would not fit in memory: `window`, in
-    // device pixels of the drawing area, keeps only that part of it, the
-    // same calls drawn on a bitmap that starts there.
+    // `scale` is the screen's twips per pixel; the board is drawn in the
+    // board's own pixels of it, `factor` device pixels across and down for
+    // each. A bitmap of a whole large board would not fit in memory:
+    // `window`, in device pixels of the drawing area, keeps only that part
+    // of it, the same calls drawn on a bitmap that starts there.
     BoardImage(const TileStrip& tiles, PixelScale scale, int factor = 1, QRect window = {});
 
     PixelScale Scale() const override { return scale_; }
@@ -46,6 +47,7 @@ public:
 private:
     const TileStrip& tiles_;
     PixelScale scale_;
+    PixelScale board_;  // what the drawing calls' twips are made into
     int factor_;
     QRect window_;
     QRect part_;  // the window within the drawing area, in device pixels

@@ -24,7 +24,10 @@ int WholeRatio(double ratio)
 }  // namespace
 
 BoardView::BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale)
-    : QWidget(parent), factor_(WholeRatio(scale.DevicePixelRatio)), drawing_(tiles, scale.Widget)
+    : QWidget(parent),
+      factor_(WholeRatio(scale.DevicePixelRatio)),
+      screen_(scale.Widget),
+      drawing_(tiles, scale.Widget)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -42,6 +45,16 @@ void BoardView::SetHeightTwips(float twips)
     Resize();
 }
 
+float BoardView::WidthTwips() const
+{
+    return static_cast<float>(ScreenTwipsX(screen_, drawing_.Scale(), widthTwips_));
+}
+
+float BoardView::HeightTwips() const
+{
+    return static_cast<float>(ScreenTwipsY(screen_, drawing_.Scale(), heightTwips_));
+}
+
 QRect BoardView::ViewRect() const
 {
     return {QPoint(0, 0), ViewPixelSize(drawing_.Scale(), widthTwips_, heightTwips_)};
@@ -49,8 +62,9 @@ QRect BoardView::ViewRect() const
 
 void BoardView::Resize()
 {
-    // The drawing takes the new area at its next clear.
-    drawing_.SetNextArea(DrawingArea(drawing_.Scale(), widthTwips_, heightTwips_));
+    // Only a load sizes the view (and the window once, before the first):
+    // the next drawing brings the load's cells, and takes the new area.
+    drawing_.NextLoad(DrawingArea(drawing_.Scale(), widthTwips_, heightTwips_));
     setFixedSize(ViewRect().size());
 }
 
@@ -72,24 +86,6 @@ void BoardView::Repaint()
         region += InView(rect);
     }
     update(region);
-}
-
-void BoardView::Clear()
-{
-    drawing_.Clear();
-    Repaint();
-}
-
-void BoardView::CopyTile(const TwipsRect& destination, const TwipsRect& source)
-{
-    drawing_.CopyTile(destination, source);
-    Repaint();
-}
-
-void BoardView::Circle(float centreX, float centreY, float radius, Rgb outline)
-{
-    drawing_.Circle(centreX, centreY, radius, outline);
-    Repaint();
 }
 
 void BoardView::DrawBoard(const BoardPicture& picture)

@@ -21,24 +21,22 @@ public:
     // The board is drawn in the widget pixels of `scale`.
     BoardView(QWidget* parent, const TileStrip& tiles, ScreenScale scale);
 
-    // The pixels the board is drawn in: device pixels, or at a whole device
-    // pixel ratio the widget's pixels, each a block of that many device
-    // pixels across and down.
-    PixelScale BoardScale() const { return drawing_.Scale(); }
+    // The screen's twips per pixel of the pixels the board is drawn in:
+    // device pixels, or at a whole device pixel ratio the widget's pixels,
+    // each a block of that many device pixels across and down.
+    PixelScale BoardScale() const { return screen_; }
     int Factor() const { return factor_; }
 
-    // The view's size in twips, frame included, as it holds it: whole
-    // pixels of the board.
+    // The view's size, frame included, as the sizing sets it: in twips at
+    // the board's own scale. It is reported back as the same length of
+    // the board's pixels in the screen's twips, so that the window, which
+    // counts in the screen's pixels, holds every one of them.
     void SetWidthTwips(float twips);
     void SetHeightTwips(float twips);
-    float WidthTwips() const { return widthTwips_; }
-    float HeightTwips() const { return heightTwips_; }
+    float WidthTwips() const;
+    float HeightTwips() const;
 
-    // Drawing, as the game draws: each call repaints what it changed.
-    void Clear() override;
-    void SetFillSolid(Rgb colour) override { drawing_.SetFillSolid(colour); }
-    void CopyTile(const TwipsRect& destination, const TwipsRect& source) override;
-    void Circle(float centreX, float centreY, float radius, Rgb outline) override;
+    // Tegn's drawing, as the game draws: it repaints what it changed.
     void DrawBoard(const BoardPicture& picture) override;
 
     const BoardDrawing& Drawing() const { return drawing_; }
@@ -63,6 +61,7 @@ private:
     QRect InView(const QRect& areaPixels) const;
 
     int factor_ = 1;
+    PixelScale screen_;
     BoardDrawing drawing_;
     float widthTwips_ = 0;
     float heightTwips_ = 0;

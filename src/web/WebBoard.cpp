@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace vrangsti {
 
 namespace {
 
-[[noreturn]] void Refuse()
+bool Empty(const PixelRect& rect)
 {
-    throw std::logic_error("the board view keeps only whole drawings of the board");
+    return rect.Width <= 0 || rect.Height <= 0;
 }
 
 // Four bytes in the order of the page's pixels: red, green, blue, alpha.
@@ -33,10 +32,10 @@ PixelRect Meet(const PixelRect& a, const PixelRect& b)
 
 PixelRect Join(const PixelRect& a, const PixelRect& b)
 {
-    if (a.Empty()) {
+    if (Empty(a)) {
         return b;
     }
-    if (b.Empty()) {
+    if (Empty(b)) {
         return a;
     }
     const int left = std::min(a.Left, b.Left);
@@ -49,37 +48,6 @@ PixelRect Join(const PixelRect& a, const PixelRect& b)
 PixelRect Times(const PixelRect& rect, int factor)
 {
     return {rect.Left * factor, rect.Top * factor, rect.Width * factor, rect.Height * factor};
-}
-
-// The first and the last of the cells 1 to n, each `length` pixels from its
-// start at `start(k)`, that reach into [from, to].
-template <typename Start>
-std::pair<int, int> Reaching(int n, int length, int from, int to, Start start)
-{
-    if (n < 1 || length < 1) {
-        return {1, 0};
-    }
-    // The starts grow by about `length`: a guess, then a step to the exact
-    // cell.
-    const auto first = [&](int pixel) {
-        int k = std::clamp(pixel / length + 1, 1, n);
-        while (k > 1 && start(k) > pixel) {
-            --k;
-        }
-        while (k < n && start(k) + length <= pixel) {
-            ++k;
-        }
-        return k;
-    };
-    int a = first(from);
-    int b = first(to);
-    if (start(a) + length <= from) {
-        ++a;  // the pixels lie past the last cell
-    }
-    if (start(b) > to) {
-        --b;
-    }
-    return {a, b};
 }
 
 }  // namespace
@@ -141,24 +109,14 @@ void WebBoard::SetMainWindowHeight(float twips)
     resized_ = true;
 }
 
-void WebBoard::Clear()
+float WebBoard::BoardViewWidth() const
 {
-    Refuse();
+    return static_cast<float>(ScreenTwipsX(scale_, board_, viewWidth_));
 }
 
-void WebBoard::SetFillSolid(Rgb /*colour*/)
+float WebBoard::BoardViewHeight() const
 {
-    Refuse();
-}
-
-void WebBoard::CopyTile(const TwipsRect& /*destination*/, const TwipsRect& /*source*/)
-{
-    Refuse();
-}
-
-void WebBoard::Circle(float /*centreX*/, float /*centreY*/, float /*radius*/, Rgb /*outline*/)
-{
-    Refuse();
+    return static_cast<float>(ScreenTwipsY(scale_, board_, viewHeight_));
 }
 
 void WebBoard::DrawBoard(const BoardPicture& picture)
@@ -166,9 +124,11 @@ void WebBoard::DrawBoard(const BoardPicture& picture)
     // Between two loads the cells stay as they are: a drawing changes only
     // where the marker was and where it is.
     picture_.emplace(picture);
+    cells_ = CellPixels(board_, picture.TileWidth(), picture.TileHeight());
     const PixelRect before = markerBox_;
     markerBox_ = MarkerBox();
-    playerCell_ = picture.HasMarker() ? CellRect(picture.MarkerColumn(), picture.MarkerRow()) : PixelRect{};
+    playerCell_ =
+        picture.HasMarker() ? cells_.Cell(picture.MarkerColumn(), picture.MarkerRow()) : PixelRect{};
     changed_ = Join(changed_, Join(before, markerBox_));
 }
 
@@ -189,12 +149,6 @@ bool WebBoard::Drawn(const GameState& state) const
     return picture_ && picture_->Size() == state.Cells.Size();
 }
 
-PixelRect WebBoard::CellRect(int column, int row) const
-{
-    return {scale_.WholePixelsX(picture_->ColumnLeft(column)), scale_.WholePixelsY(picture_->RowTop(row)),
-            scale_.WholePixelsX(picture_->TileWidth()), scale_.WholePixelsY(picture_->TileHeight())};
-}
-
 PixelRect WebBoard::MarkerBox() const
 {
     // Its pixels at one device pixel to a pixel, with one more all round
@@ -203,22 +157,10 @@ PixelRect WebBoard::MarkerBox() const
         return {};
     }
     PixelRect box;
-    for (const PixelSpan& span : MarkerPixels(scale_, 1, picture_->Marker())) {
+    for (const PixelSpan& span : MarkerPixels(board_, 1, picture_->Marker())) {
         box = Join(box, {span.Left, span.Y, span.Right - span.Left, 1});
     }
-    return box.Empty() ? box : PixelRect{box.Left - 1, box.Top - 1, box.Width + 2, box.Height + 2};
-}
-
-std::pair<int, int> WebBoard::CellsAcross(int from, int to) const
-{
-    return Reaching(picture_->Size(), scale_.WholePixelsX(picture_->TileWidth()), from, to,
-                    [this](int k) { return scale_.WholePixelsX(picture_->ColumnLeft(k)); });
-}
-
-std::pair<int, int> WebBoard::CellsDown(int from, int to) const
-{
-    return Reaching(picture_->Size(), scale_.WholePixelsY(picture_->TileHeight()), from, to,
-                    [this](int k) { return scale_.WholePixelsY(picture_->RowTop(k)); });
+    return Empty(box) ? box : PixelRect{box.Left - 1, box.Top - 1, box.Width + 2, box.Height + 2};
 }
 
 void WebBoard::PutTile(int column, int row, const PixelRect& device, int factor)
@@ -226,20 +168,19 @@ void WebBoard::PutTile(int column, int row, const PixelRect& device, int factor)
     if (!picture_->HasTile(column, row)) {
         return;  // the goal stays black
     }
-    const TwipsRect source = picture_->Source(column, row);
-    const PixelRect cell = CellRect(column, row);
-    // The plain copy, cut to the strip: a source beyond its right edge (the
-    // value 9) copies nothing.
-    const int fromX = scale_.WholePixelsX(source.Left);
-    const int fromY = scale_.WholePixelsY(source.Top);
+    const PixelRect cell = cells_.Cell(column, row);
+    // The plain copy, cut to the strip, which holds a ninth tile for the
+    // value 9.
+    const int fromX = cells_.SourceLeft(picture_->Value(column, row));
+    const int fromY = CellPixels::SourceTop;
     const PixelRect taken = Meet({fromX, fromY, cell.Width, cell.Height}, {0, 0, stripWidth_, stripHeight_});
-    if (taken.Empty()) {
+    if (Empty(taken)) {
         return;
     }
     const PixelRect target{cell.Left + taken.Left - fromX, cell.Top + taken.Top - fromY, taken.Width,
                            taken.Height};
     const PixelRect to = Meet(Times(target, factor), device);
-    if (to.Empty()) {
+    if (Empty(to)) {
         return;
     }
     const int shiftX = taken.Left - target.Left;  // strip pixel of a pixel of the area
@@ -264,9 +205,9 @@ void WebBoard::PutMarker(const PixelRect& device, int factor)
     const MarkerCircle marker = picture_->Marker();
     const std::uint32_t outline = Pixel(marker.Outline);
     const std::uint32_t fill = Pixel(picture_->Fill());
-    for (const PixelSpan& span : MarkerPixels(scale_, factor, marker)) {
+    for (const PixelSpan& span : MarkerPixels(board_, factor, marker)) {
         const PixelRect to = Meet({span.Left, span.Y, span.Right - span.Left, 1}, device);
-        if (to.Empty()) {
+        if (Empty(to)) {
             continue;
         }
         std::uint32_t* line =
@@ -280,7 +221,7 @@ const std::uint32_t* WebBoard::Render(const GameState& state, const PixelRect& d
     out_ = device;
     pixels_.assign(static_cast<std::size_t>(std::max(device.Width, 0)) * std::max(device.Height, 0),
                    Pixel(Black));
-    if (!Drawn(state) || device.Empty() || factor < 1) {
+    if (!Drawn(state) || Empty(device) || factor < 1) {
         return pixels_.data();
     }
     // The cells that reach into the part, then the marker, then again the
@@ -289,22 +230,23 @@ const std::uint32_t* WebBoard::Render(const GameState& state, const PixelRect& d
     const PixelRect part{device.Left / factor, device.Top / factor,
                          (device.Left + device.Width - 1) / factor - device.Left / factor + 1,
                          (device.Top + device.Height - 1) / factor - device.Top / factor + 1};
-    const auto [firstColumn, lastColumn] = CellsAcross(part.Left, part.Left + part.Width - 1);
-    const auto [firstRow, lastRow] = CellsDown(part.Top, part.Top + part.Height - 1);
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        for (int row = firstRow; row <= lastRow; ++row) {
+    const int n = picture_->Size();
+    const auto [firstColumn, lastColumn] = cells_.Columns(part.Left, part.Left + part.Width - 1, n);
+    const auto [firstRow, lastRow] = cells_.Rows(part.Top, part.Top + part.Height - 1, n);
+    for (int column = firstColumn; column < lastColumn; ++column) {
+        for (int row = firstRow; row < lastRow; ++row) {
             PutTile(column, row, device, factor);
         }
     }
     const PixelRect box = Meet(markerBox_, part);
-    if (box.Empty()) {
+    if (Empty(box)) {
         return pixels_.data();
     }
     PutMarker(device, factor);
-    const auto [coverLeft, coverRight] = CellsAcross(box.Left, box.Left + box.Width - 1);
-    const auto [coverTop, coverBottom] = CellsDown(box.Top, box.Top + box.Height - 1);
-    for (int column = coverLeft; column <= coverRight; ++column) {
-        for (int row = coverTop; row <= coverBottom; ++row) {
+    const auto [coverLeft, coverRight] = cells_.Columns(box.Left, box.Left + box.Width - 1, n);
+    const auto [coverTop, coverBottom] = cells_.Rows(box.Top, box.Top + box.Height - 1, n);
+    for (int column = coverLeft; column < coverRight; ++column) {
+        for (int row = coverTop; row < coverBottom; ++row) {
             if (picture_->DrawnAfterMarker(column, row)) {
                 PutTile(column, row, device, factor);
             }

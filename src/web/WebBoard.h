@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/BoardDisplay.h"
+#include "display/BoardPixels.h"
 #include "display/BoardSizing.h"
 #include "display/BoardSurface.h"
 #include "game/GameState.h"
@@ -14,18 +15,10 @@
 
 namespace vrangsti {
 
-// A rectangle in pixels: left, top, width, height.
-struct PixelRect {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    bool Empty() const { return Width <= 0 || Height <= 0; }
-};
-
 class WebBoard final : public BoardSurface, public BoardSizing {
 public:
-    explicit WebBoard(PixelScale scale) : scale_(scale) {}
+    // `screen`: the page's twips per CSS pixel.
+    explicit WebBoard(PixelScale screen) : scale_(screen), board_(BoardScale(screen)) {}
 
     // Room for the tile strip's pixels, four bytes each (red, green, blue,
     // alpha), row by row: the page decodes the picture and fills it, then
@@ -37,25 +30,21 @@ public:
     float TileStripHeight() const override { return static_cast<float>(scale_.TwipsY(stripHeight_)); }
     void SetBoardViewWidth(float twips) override;
     void SetBoardViewHeight(float twips) override;
-    float BoardViewWidth() const override { return viewWidth_; }
-    float BoardViewHeight() const override { return viewHeight_; }
+    // In twips of the screen, as many pixels as the view takes.
+    float BoardViewWidth() const override;
+    float BoardViewHeight() const override;
     void SetMainWindowWidth(float twips) override;
     void SetMainWindowHeight(float twips) override;
 
-    // The board view keeps Tegn's whole drawing and nothing else: the game
-    // draws with nothing but Tegn, so the single calls are refused.
-    void Clear() override;
-    void SetFillSolid(Rgb colour) override;
-    void CopyTile(const TwipsRect& destination, const TwipsRect& source) override;
-    void Circle(float centreX, float centreY, float radius, Rgb outline) override;
+    // Keeps the drawing as the picture of the game's state it was.
     void DrawBoard(const BoardPicture& picture) override;
 
     // Whole pixels of the main window's outer size and of the view with its
     // frame; the drawing area lies inside the frame.
     int WindowWidth() const { return scale_.WholePixelsX(windowWidth_); }
     int WindowHeight() const { return scale_.WholePixelsY(windowHeight_); }
-    int ViewWidth() const { return scale_.WholePixelsX(viewWidth_); }
-    int ViewHeight() const { return scale_.WholePixelsY(viewHeight_); }
+    int ViewWidth() const { return board_.WholePixelsX(viewWidth_); }
+    int ViewHeight() const { return board_.WholePixelsY(viewHeight_); }
 
     // Whether the view or the window was sized since the last call: the
     // page then lays its windows out anew and paints the board whole.
@@ -75,16 +64,12 @@ public:
 
 private:
     bool Drawn(const GameState& state) const;
-    PixelRect CellRect(int column, int row) const;
     PixelRect MarkerBox() const;
-    // The columns (or rows) from `first` to `last` whose cells reach into
-    // the pixels from `from` to `to`.
-    std::pair<int, int> CellsAcross(int from, int to) const;
-    std::pair<int, int> CellsDown(int from, int to) const;
     void PutTile(int column, int row, const PixelRect& device, int factor);
     void PutMarker(const PixelRect& device, int factor);
 
     PixelScale scale_;
+    PixelScale board_;  // the board's own pixels, whole at every cell
     int stripWidth_ = 0;
     int stripHeight_ = 0;
     std::vector<std::uint32_t> strip_;
@@ -95,6 +80,7 @@ private:
     float windowHeight_ = 0;
     bool resized_ = true;
     std::optional<BoardPicture> picture_;
+    CellPixels cells_;
     PixelRect changed_;
     // Of the last drawing: the picture reads the player's place from the
     // state, which may have moved on since.
