@@ -525,6 +525,9 @@
         if (win && (win === page.message || win === page.rules)) {
             // The window's one button has the focus: Enter and Space press
             // it; the rules window takes no other key.
+            // A message box closes on Escape too, as the desktop's does; the
+            // repeats of a held key do not close a message that came up
+            // under it.
             if (event.key === 'Enter' || event.key === ' ' || (win === page.message && event.key === 'Escape')) {
                 event.preventDefault();
                 if (!event.repeat || win === page.rules) {
