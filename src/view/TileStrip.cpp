@@ -1,31 +1,29 @@
 #include "TileStrip.h"
 
-#include "display/BoardDisplay.h"
+#include "display/TileStripPixels.h"
 
-#include <QPainter>
+#include <cstring>
 #include <stdexcept>
 
 namespace vrangsti {
 
 TileStrip::TileStrip()
 {
-    const QImage strip(QStringLiteral(":/vrangsti/tiles.gif"));
+    const QImage strip = QImage(QStringLiteral(":/vrangsti/tiles.gif")).convertToFormat(QImage::Format_RGB32);
     if (strip.isNull()) {
         throw std::runtime_error("the tile strip is missing from the program");
     }
-    const int width = strip.width() + TilePixelWidth;
-    picture_ = QImage(width, strip.height(), QImage::Format_RGB32);
-    {
-        QPainter painter(&picture_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, strip);
-        // The blank tile: the frame and the field of tile 1, without its
-        // arrow, in the strip's own two colours.
-        const QColor frame = strip.pixelColor(0, 0);
-        const QColor field = strip.pixelColor(1, 1);
-        const QRect blank(strip.width(), 0, TilePixelWidth, strip.height());
-        painter.fillRect(blank, frame);
-        painter.fillRect(blank.adjusted(1, 1, -1, -1), field);
+    PixelPicture pixels{strip.width(), strip.height(), {}};
+    pixels.Pixels.resize(static_cast<std::size_t>(pixels.Width) * static_cast<std::size_t>(pixels.Height));
+    for (int y = 0; y < pixels.Height; ++y) {
+        std::memcpy(pixels.Pixels.data() + static_cast<std::size_t>(y) * pixels.Width, strip.constScanLine(y),
+                    static_cast<std::size_t>(pixels.Width) * sizeof(std::uint32_t));
+    }
+    const PixelPicture filled = WithBlankTile(std::move(pixels));
+    picture_ = QImage(filled.Width, filled.Height, QImage::Format_RGB32);
+    for (int y = 0; y < filled.Height; ++y) {
+        std::memcpy(picture_.scanLine(y), filled.Pixels.data() + static_cast<std::size_t>(y) * filled.Width,
+                    static_cast<std::size_t>(filled.Width) * sizeof(std::uint32_t));
     }
 }
 

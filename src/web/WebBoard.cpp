@@ -1,6 +1,7 @@
 #include "WebBoard.h"
 
 #include "display/MarkerPixels.h"
+#include "display/TileStripPixels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,26 +63,9 @@ std::uint8_t* WebBoard::StripRoom(int width, int height)
 
 void WebBoard::StripFilled()
 {
-    // A ninth tile after the eight, as the desktop's strip has it: the frame
-    // and the field of tile 1 without its arrow, which a cell of value 9
-    // copies from beyond the picture's right edge.
-    if (stripWidth_ < 2 || stripHeight_ < 2) {
-        strip_ = std::move(decoded_);
-        return;
-    }
-    const int width = stripWidth_ + TilePixelWidth;
-    strip_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(stripHeight_), 0);
-    const std::uint32_t frame = decoded_[0];
-    const std::uint32_t field = decoded_[static_cast<std::size_t>(stripWidth_) + 1];
-    for (int y = 0; y < stripHeight_; ++y) {
-        std::uint32_t* row = strip_.data() + static_cast<std::size_t>(y) * width;
-        std::copy_n(decoded_.data() + static_cast<std::size_t>(y) * stripWidth_, stripWidth_, row);
-        const bool edge = y == 0 || y == stripHeight_ - 1;
-        for (int x = 0; x < TilePixelWidth; ++x) {
-            row[stripWidth_ + x] = edge || x == 0 || x == TilePixelWidth - 1 ? frame : field;
-        }
-    }
-    stripWidth_ = width;
+    PixelPicture filled = WithBlankTile({stripWidth_, stripHeight_, std::move(decoded_)});
+    stripWidth_ = filled.Width;
+    strip_ = std::move(filled.Pixels);
     decoded_ = {};
 }
 
