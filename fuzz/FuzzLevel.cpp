@@ -1,6 +1,7 @@
 // Arbitrary bytes as a level file: read from memory and from a file, then
 // loaded by the game as Level1.dat through the recording window, with what
 // every load must guarantee checked on the way.
+#include "files/FolderLevelFiles.h"
 #include "game/LevelFile.h"
 #include "game/Moves.h"
 #include "play/Game.h"

@@ -3,6 +3,7 @@
 // cannot hold, files cut anywhere, and paths that are no regular files. Each
 // must fail cleanly or load within the limits, holding no more than the
 // board needs.
+#include "files/FolderLevelFiles.h"
 #include "game/LevelFile.h"
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
@@ -127,7 +128,7 @@ private slots:
     void filesAsLongAsAnyLevelAreReadThrough_data();
     void filesAsLongAsAnyLevelAreReadThrough();
     void theLongestLevelLoads();
-    void longerFilesAreRefusedBeforeTheyAreRead();
+    void longerFilesAreReadAsFarAsALevelGoes();
     void blanksCountTowardsAFieldsLength();
     void noBoardIsAllocatedForAFileTooShortToHoldIt();
     void everyCutOfALevelFailsUntilTheBoardIsWhole();
@@ -217,8 +218,8 @@ void HostileLevels::filesAsLongAsAnyLevelAreReadThrough_data()
         << QByteArray("3,1,1\n") << QByteArray("\n") << false << LevelProblem::BoardTooShort;
 }
 
-// As long as a level file may be, each of these reads as the same bytes
-// without end would; one byte more and it is no level file.
+// As long as the most of a file any level uses, each of these reads as the
+// same bytes without end would; bytes past that are never looked at.
 void HostileLevels::filesAsLongAsAnyLevelAreReadThrough()
 {
     QFETCH(QByteArray, head);
@@ -226,18 +227,16 @@ void HostileLevels::filesAsLongAsAnyLevelAreReadThrough()
     QFETCH(bool, loads);
     QFETCH(LevelProblem, problem);
 
-    std::string text = Repeated(head, pattern, MaxLevelFileLength);
-    const LevelResult result = Read(text);
-    if (loads) {
-        QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
-    } else {
-        const auto* error = std::get_if<LevelError>(&result);
-        QVERIFY2(error != nullptr && error->Problem == problem, Said(result).c_str());
+    std::string text = Repeated(head, pattern, MaxLevelTextLength);
+    for (const std::size_t more : {std::size_t{0}, std::size_t{1}, MaxLevelTextLength}) {
+        const LevelResult result = Read(text + std::string(more, pattern[0]));
+        if (loads) {
+            QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
+        } else {
+            const auto* error = std::get_if<LevelError>(&result);
+            QVERIFY2(error != nullptr && error->Problem == problem, Said(result).c_str());
+        }
     }
-    text.push_back(pattern[0]);
-    const LevelResult longer = Read(text);
-    QVERIFY(std::holds_alternative<LevelError>(longer));
-    QCOMPARE(std::get<LevelError>(longer).Problem, LevelProblem::FileTooLong);
 }
 
 void HostileLevels::theLongestLevelLoads()
@@ -248,23 +247,24 @@ void HostileLevels::theLongestLevelLoads()
     };
     const std::string text = "\xEF\xBB\xBF" + number("2000") + number("2000") + number("1999.5") +
                              Board(std::size_t{MaxBoardSize} * MaxBoardSize, '8') + "\r\n";
-    QCOMPARE(text.size(), MaxLevelFileLength);
+    QCOMPARE(text.size(), MaxLevelTextLength);
     const LevelFolder folder;
     folder.Write(1, text);
     const LevelResult result = ReadLevelFile(folder.File(1));
     QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
     QCOMPARE(std::get<Level>(result).StartRow, std::int16_t{2000});
 
-    folder.Write(1, text + "\n");
+    folder.Write(1, text + "\n" + text);
     const LevelResult longer = ReadLevelFile(folder.File(1));
-    QVERIFY(std::holds_alternative<LevelError>(longer));
-    QCOMPARE(std::get<LevelError>(longer).Problem, LevelProblem::FileTooLong);
+    QVERIFY2(std::holds_alternative<Level>(longer), Said(longer).c_str());
+    QCOMPARE(std::get<Level>(longer).StartRow, std::int16_t{2000});
 }
 
-void HostileLevels::longerFilesAreRefusedBeforeTheyAreRead()
+void HostileLevels::longerFilesAreReadAsFarAsALevelGoes()
 {
     // A good level followed by a gigabyte of zero bytes that take no room
-    // on the disk: refused at once, with nothing allocated for it.
+    // on the disk: it loads at once, and no more is held of the file than
+    // the most any level uses.
     const LevelFolder folder;
     folder.Write(1, "5,1,3\n" + Board(25) + "\n");
     std::filesystem::resize_file(folder.File(1), std::uintmax_t{1} << 30);
@@ -272,11 +272,9 @@ void HostileLevels::longerFilesAreRefusedBeforeTheyAreRead()
     LevelResult result;
     const std::size_t largest = LargestAllocationOf([&] { result = ReadLevelFile(folder.File(1)); });
     const auto took = std::chrono::steady_clock::now() - started;
-    QVERIFY(std::holds_alternative<LevelError>(result));
-    QCOMPARE(std::get<LevelError>(result).Problem, LevelProblem::FileTooLong);
-    QCOMPARE(Describe(std::get<LevelError>(result)),
-             folder.File(1).string() + " is longer than " + std::to_string(MaxLevelFileLength) + " bytes");
-    QVERIFY2(largest < 64 * 1024, std::to_string(largest).c_str());
+    QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());
+    QCOMPARE(std::get<Level>(result).StartRow, std::int16_t{3});
+    QVERIFY2(largest <= MaxLevelTextLength + 64 * 1024, std::to_string(largest).c_str());
     QVERIFY(took < std::chrono::seconds(5));
 }
 

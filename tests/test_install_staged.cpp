@@ -6,6 +6,7 @@
 #include "InstallTree.h"
 #include "support/XSession.h"
 
+#include "files/FolderLevelFiles.h"
 #include "game/LevelFile.h"
 
 #include <QCryptographicHash>

@@ -4,6 +4,7 @@
 #include "LevelTool.h"
 #include "Solver.h"
 
+#include "files/FolderLevelFiles.h"
 #include "game/LevelFile.h"
 #include "game/SetHeading.h"
 #include "play/Game.h"

@@ -147,14 +147,14 @@ void LevelToolTest::checkOfMissingFile()
 
 void LevelToolTest::checkOfAFileLongerThanAnyLevel()
 {
+    // What follows the board is ignored, however much of it there is.
     const LevelFolder folder;
     folder.Write(1, "3,1,1\n111101111\n");
-    std::filesystem::resize_file(folder.File(1), MaxLevelFileLength + 1);
+    std::filesystem::resize_file(folder.File(1), MaxLevelTextLength + 1);
     const QString path = FilePath(folder, 1);
     const Run run = RunTool({"check", path});
-    QCOMPARE(run.Status, ExitFailed);
-    QCOMPARE(run.Out,
-             path + ": " + path + " is longer than " + QString::number(MaxLevelFileLength) + " bytes\n");
+    QCOMPARE(run.Status, ExitOk);
+    QCOMPARE(run.Out, path + ": ok, 3 x 3, start column 1, row 1, heading 1,0 →\n");
 }
 
 void LevelToolTest::showDrawsEveryCellValue()

@@ -3,26 +3,17 @@
 #include "Rounding.h"
 #include "SetHeading.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <memory>
+#include <locale>
 #include <optional>
+#include <sstream>
 
 namespace vrangsti {
 
 namespace {
-
-LevelError Fault(LevelProblem problem, std::string message)
-{
-    return LevelError{problem, 0, 0, std::move(message)};
-}
 
 // A fault at a byte of the text, with its line and column as a level author
 // counts them: lines end at LF, CR LF or CR alone, and columns count bytes,
@@ -86,6 +77,64 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A decimal number: an optional sign, digits with an optional fractional
+// part (digits on at least one side of the point), an optional exponent.
+// Nothing else is a number here: no "inf", no "nan", no hexadecimal.
+bool IsDecimal(std::string_view text)
+{
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && IsDigit(text[at])) {
+            ++at;
+        }
+        return at - from;
+    };
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+// The value of a decimal number, rounded to the nearest double; nothing
+// where it lies beyond the doubles, or so near zero that it comes out as
+// zero or below the normal doubles while its digits are not all zeros.
+// The classic locale reads a point as the decimal point whatever the
+// player's own locale says.
+std::optional<double> DecimalValue(std::string_view text)
+{
+    std::istringstream stream{std::string(text)};
+    stream.imbue(std::locale::classic());
+    double value = 0.0;
+    stream >> value;
+    if (stream.fail() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
+    const bool zeroDigits = mantissa.find_first_of("123456789") == std::string_view::npos;
+    if (!zeroDigits && (value == 0.0 || std::fpclassify(value) == FP_SUBNORMAL)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 constexpr const char* Names[3] = {"board size", "start column", "start row"};
 
 // A number as the file gives it: its value, its text for the messages, and
@@ -133,25 +182,17 @@ std::variant<Field, LevelError> ReadField(std::string_view text, std::size_t& at
         return Fault(LevelProblem::EmptyField, "the " + name + " is empty", text, start);
     }
 
-    // A decimal number: optional sign, digits with an optional fractional
-    // part, optional exponent; from_chars takes all of that but a plus sign.
-    // It also takes "nan" and "inf", which are no numbers here.
     const std::string shown(field);
-    const bool plus = field.front() == '+';
-    const std::string_view number = plus ? field.substr(1) : field;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    const bool taken = error != std::errc::invalid_argument && end == number.data() + number.size() &&
-                       !(plus && number.starts_with('-'));
-    if (taken && error == std::errc::result_out_of_range) {
-        return Fault(LevelProblem::NotANumber, "the " + name + " '" + shown + "' is out of range", text,
-                     start);
-    }
-    if (!taken || !std::isfinite(value)) {
+    if (!IsDecimal(field)) {
         return Fault(LevelProblem::NotANumber, "the " + name + " '" + shown + "' is not a number", text,
                      start);
     }
-    return Field{value, shown, start};
+    const std::optional<double> value = DecimalValue(field);
+    if (!value) {
+        return Fault(LevelProblem::NotANumber, "the " + name + " '" + shown + "' is out of range", text,
+                     start);
+    }
+    return Field{*value, shown, start};
 }
 
 std::optional<LevelError> CheckBoardSize(const Field& field, std::string_view text)
@@ -221,23 +262,21 @@ std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, doubl
     return *rounded;
 }
 
-std::string TooLong()
-{
-    return "longer than " + std::to_string(MaxLevelFileLength) + " bytes";
-}
-
 }  // namespace
+
+std::string LevelFileName(std::int16_t number)
+{
+    return "Level" + std::to_string(number) + ".dat";
+}
 
 std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int16_t number)
 {
-    return directory / ("Level" + std::to_string(number) + ".dat");
+    return directory / LevelFileName(number);
 }
 
 LevelResult ReadLevel(std::string_view text)
 {
-    if (text.size() > MaxLevelFileLength) {
-        return Fault(LevelProblem::FileTooLong, "the file is " + TooLong());
-    }
+    text = text.substr(0, MaxLevelTextLength);
     std::size_t at = 0;
     // A byte order mark, as some editors write one, is no part of the text.
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -289,46 +328,13 @@ LevelResult ReadLevel(std::string_view text)
     return level;
 }
 
-LevelResult ReadLevelFile(const std::filesystem::path& path)
+LevelResult ReadLevel(const LevelFiles& files, std::int16_t number)
 {
-    // O_NONBLOCK: opening a named pipe must not wait for a writer. The type
-    // and the size are then taken from the open descriptor, so no swap of the
-    // path between a check and the open can slip a pipe or a device through.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return Fault(LevelProblem::Missing, "there is no file " + path.string());
-        }
-        return Fault(LevelProblem::Unreadable, path.string() + " cannot be opened for reading");
+    auto text = files.Read(LevelFileName(number), MaxLevelTextLength);
+    if (auto* error = std::get_if<LevelError>(&text)) {
+        return std::move(*error);
     }
-    const struct Closing {
-        int Fd;
-        ~Closing() { ::close(Fd); }
-    } closing{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return Fault(LevelProblem::NotRegularFile, path.string() + " is not a regular file");
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > MaxLevelFileLength) {
-        return Fault(LevelProblem::FileTooLong, path.string() + " is " + TooLong());
-    }
-    // Read whole. A file that changes while it is read is taken as read, up
-    // to one byte past its size at the open, which is enough to tell a file
-    // that has grown past any level.
-    const std::size_t room = static_cast<std::size_t>(info.st_size) + 1;
-    const auto bytes = std::make_unique_for_overwrite<char[]>(room);
-    std::size_t length = 0;
-    while (length < room) {
-        const ssize_t got = ::read(fd, bytes.get() + length, room - length);
-        if (got == 0) {
-            break;
-        }
-        if (got < 0 && errno != EINTR) {
-            return Fault(LevelProblem::Unreadable, path.string() + " cannot be read");
-        }
-        length += got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-    return ReadLevel(std::string_view(bytes.get(), length));
+    return ReadLevel(std::get<std::string>(text));
 }
 
 void PlaceLevel(GameState& state, Level level)

@@ -22,10 +22,11 @@ inline constexpr int MaxBoardSize = 2000;
 // it included.
 inline constexpr std::size_t MaxFieldLength = 64;
 
-// The longest level file: a byte order mark, the three numbers at their
-// longest, each with a CR LF, and the largest board with its own. A longer
-// file is refused before a byte of it is read.
-inline constexpr std::size_t MaxLevelFileLength =
+// The most of a level file that any level uses: a byte order mark, the
+// three numbers at their longest, each with a CR LF, and the largest board
+// with its own line end. The reader looks at no byte past it, so whatever
+// follows in a longer file is never read.
+inline constexpr std::size_t MaxLevelTextLength =
     3 + 3 * (MaxFieldLength + 2) + std::size_t{MaxBoardSize} * MaxBoardSize + 2;
 
 struct Level {
@@ -39,7 +40,6 @@ enum class LevelProblem {
     Missing,          // no file of that name
     NotRegularFile,   // a directory, a pipe, a device
     Unreadable,       // the file cannot be opened or read
-    FileTooLong,      // longer than any level can be
     EndsBeforeField,  // the file ends before one of the three numbers
     EmptyField,
     FieldTooLong,
@@ -63,14 +63,28 @@ struct LevelError {
 
 using LevelResult = std::variant<Level, LevelError>;
 
-// "<directory>/Level<N>.dat": N in plain decimal, nothing else added.
+// "Level<N>.dat": N in plain decimal, nothing else added.
+std::string LevelFileName(std::int16_t number);
+// "<directory>/Level<N>.dat".
 std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int16_t number);
 
-// The whole text of a level file.
+// Where the level files come from: a folder on this system, or a folder of
+// the web site the game was loaded from.
+class LevelFiles {
+public:
+    virtual ~LevelFiles() = default;
+    // The first `limit` bytes of the level file `name` (all of it when it is
+    // shorter), or why it cannot be read: Missing, NotRegularFile or
+    // Unreadable.
+    virtual std::variant<std::string, LevelError> Read(const std::string& name, std::size_t limit) const = 0;
+};
+
+// A level from the text of its file; nothing past MaxLevelTextLength is
+// looked at.
 LevelResult ReadLevel(std::string_view text);
-// Only a regular file is read, and only when it is no longer than
-// MaxLevelFileLength.
-LevelResult ReadLevelFile(const std::filesystem::path& path);
+// Level `number` from `files`, of which only the bytes a level can use are
+// read.
+LevelResult ReadLevel(const LevelFiles& files, std::int16_t number);
 
 // Puts a level that was read into the state: its board, the player on the
 // start cell, and the heading of the start cell's arrow; a start without an

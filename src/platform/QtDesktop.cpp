@@ -48,7 +48,7 @@ QString Text(std::string_view text)
 }  // namespace
 
 QtDesktop::QtDesktop(std::filesystem::path levelFolder)
-    : levelFolder_(levelFolder.empty() ? ExecutableDirectory() : std::move(levelFolder))
+    : levels_(levelFolder.empty() ? ExecutableDirectory() : std::move(levelFolder))
 {
 }
 

@@ -3,6 +3,7 @@
 // executable or the one the player named with --levels.
 #pragma once
 
+#include "files/FolderLevelFiles.h"
 #include "play/Desktop.h"
 
 namespace vrangsti {
@@ -15,11 +16,11 @@ public:
     // Modal, over the active window where there is one.
     void ShowMessage(std::string_view text, std::string_view title) override;
     [[noreturn]] void EndProgram() override;
-    std::filesystem::path ProgramDirectory() const override { return levelFolder_; }
+    const LevelFiles& Levels() const override { return levels_; }
 
 private:
     // Fixed for the run: the executable does not move while it runs.
-    std::filesystem::path levelFolder_;
+    FolderLevelFiles levels_;
 };
 
 }  // namespace vrangsti

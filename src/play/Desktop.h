@@ -1,8 +1,9 @@
 // What the game asks of the desktop besides the board: the modal message,
-// the end of the program and the program's folder.
+// the end of the program and the level files.
 #pragma once
 
-#include <filesystem>
+#include "game/LevelFile.h"
+
 #include <string_view>
 
 namespace vrangsti {
@@ -17,9 +18,10 @@ public:
     // Ends the program at once. A recording desktop only notes it and
     // returns, so the game makes every call of it its last step.
     virtual void EndProgram() = 0;
-    // The folder the levels are read from: the one that holds the program's
-    // executable, unless the player named another when starting the game.
-    virtual std::filesystem::path ProgramDirectory() const = 0;
+    // Where the levels are read from: on a desktop the folder that holds
+    // the program's executable, unless the player named another when
+    // starting the game.
+    virtual const LevelFiles& Levels() const = 0;
 };
 
 }  // namespace vrangsti

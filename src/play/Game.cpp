@@ -6,7 +6,6 @@
 
 #include <exception>
 #include <limits>
-#include <optional>
 
 namespace vrangsti {
 
@@ -42,14 +41,8 @@ void Game::LoadLevel(std::int16_t number)
 {
     bool loaded = false;
     try {
-        // The levels lie beside the program, never in the working directory:
-        // without an absolute folder nothing is read.
-        const std::filesystem::path directory = desktop_.ProgramDirectory();
-        std::optional<LevelResult> result;
-        if (directory.is_absolute()) {
-            result = ReadLevelFile(LevelPath(directory, number));
-        }
-        if (Level* level = result ? std::get_if<Level>(&*result) : nullptr) {
+        LevelResult result = ReadLevel(desktop_.Levels(), number);
+        if (Level* level = std::get_if<Level>(&result)) {
             PlaceLevel(state_, std::move(*level));
             SizeBoard(state_, sizing_);
             Tegn(state_, sizing_, board_);

@@ -2,6 +2,7 @@
 // game shows and that it asked to end, for the tests and the benchmarks.
 #pragma once
 
+#include "files/FolderLevelFiles.h"
 #include "play/Desktop.h"
 
 #include <filesystem>
@@ -18,8 +19,7 @@ struct Message {
 
 class RecordingDesktop : public Desktop {
 public:
-    explicit RecordingDesktop(std::filesystem::path programDirectory)
-        : programDirectory_(std::move(programDirectory))
+    explicit RecordingDesktop(std::filesystem::path programDirectory) : levels_(std::move(programDirectory))
     {
     }
 
@@ -28,14 +28,14 @@ public:
         messages_.push_back(Message{std::string(text), std::string(title)});
     }
     void EndProgram() override { ++ends_; }
-    std::filesystem::path ProgramDirectory() const override { return programDirectory_; }
+    const LevelFiles& Levels() const override { return levels_; }
 
     const std::vector<Message>& Messages() const { return messages_; }
     bool Ended() const { return ends_ > 0; }
     int Ends() const { return ends_; }
 
 private:
-    std::filesystem::path programDirectory_;
+    FolderLevelFiles levels_;
     std::vector<Message> messages_;
     int ends_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "LevelTool.h"
 
 #include "LevelPicture.h"
+#include "files/FolderLevelFiles.h"
 #include "game/SetHeading.h"
 
 #include <array>

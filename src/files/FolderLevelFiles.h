@@ -1,0 +1,28 @@
+// Level files in a folder of this system: the folder of the program, or
+// one the player named.
+#pragma once
+
+#include "game/LevelFile.h"
+
+#include <filesystem>
+
+namespace vrangsti {
+
+// The level file at `path`: only a regular file is read, and of it only the
+// bytes a level can use.
+LevelResult ReadLevelFile(const std::filesystem::path& path);
+
+class FolderLevelFiles final : public LevelFiles {
+public:
+    // Without an absolute folder nothing is read: the levels are never
+    // looked for in the working directory.
+    explicit FolderLevelFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    std::variant<std::string, LevelError> Read(const std::string& name, std::size_t limit) const override;
+    const std::filesystem::path& Folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace vrangsti
