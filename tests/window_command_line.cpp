@@ -15,6 +15,7 @@
 #include <string>
 
 using vrangsti::testing::PatienceMs;
+using vrangsti::testing::StartWithBytes;
 using vrangsti::testing::WaitUntil;
 using vrangsti::testing::WithoutDisplay;
 using vrangsti::testing::XSession;
@@ -43,36 +44,12 @@ constexpr int FirstWidth = 105;
 constexpr int SecondWidth = 148;
 constexpr int ShippedWidth = 234;
 
-// QProcess turns its arguments into bytes as UTF-8 text, which cannot
-// carry a byte that is no UTF-8. The shell makes each argument from its
-// octal escapes instead and starts the game with exactly those bytes.
-QString Escaped(const QByteArray& bytes)
-{
-    QString text;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value >= 0x20 && value < 0x7F && value != '\\') {
-            text += QLatin1Char(static_cast<char>(value));
-        } else {
-            text += QStringLiteral("\\0%1").arg(value, 3, 8, QLatin1Char('0'));
-        }
-    }
-    return text;
-}
-
 void StartGame(QProcess& game, const Arguments& arguments, const QProcessEnvironment& environment,
                const QString& workingDirectory)
 {
-    QStringList shell{QStringLiteral("-c"),
-                      QStringLiteral("for a; do set -- \"$@\" \"$(printf '%b' \"$a\")\"; shift; done; "
-                                     "exec \"$0\" \"$@\""),
-                      qEnvironmentVariable("VRANGSTI_GAME")};
-    for (const QByteArray& argument : arguments) {
-        shell << Escaped(argument);
-    }
     game.setProcessEnvironment(environment);
     game.setWorkingDirectory(workingDirectory);
-    game.start(QStringLiteral("/bin/sh"), shell);
+    StartWithBytes(game, qEnvironmentVariable("VRANGSTI_GAME"), arguments);
 }
 
 QByteArray FirstLine(const QByteArray& output)

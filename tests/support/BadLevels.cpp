@@ -50,7 +50,7 @@ const std::vector<BadLevel>& BadLevels()
         {"letter-of-two-bytes",
          "3,1,1\n12\xC3\xB8"
          "456789\n",
-         NotADigit, "line 2, column 3: 'ø' is not a digit"},
+         NotADigit, "line 2, column 3: byte 0xc3 is not a digit"},
         {"stray-byte-of-a-letter",
          "3,1,1\n12\xB8"
          "456789\n",
