@@ -86,6 +86,14 @@ void LevelToolTest::check_data()
     QTest::newRow("start on goal") << QByteArray("3,2,2\n111101111\n")
                                    << "ok, 3 x 3, start column 2, row 2, heading brought from the level "
                                       "before (the start cell is the goal)";
+    // Off the diagonal, where the cell of the start and its mirror differ:
+    // the note goes with the start cell alone.
+    QTest::newRow("start on 9 off the diagonal, an arrow in its mirror")
+        << QByteArray("3,2,1\n191411111\n")
+        << "ok, 3 x 3, start column 2, row 1, heading brought from the level before "
+           "(the start cell holds 9)";
+    QTest::newRow("start on an arrow off the diagonal, 9 in its mirror")
+        << QByteArray("3,1,2\n191411111\n") << "ok, 3 x 3, start column 1, row 2, heading -1,0 ←";
     QTest::newRow("start column 2.5 is 2")
         << QByteArray("3,2.5,1\n121101111\n") << "ok, 3 x 3, start column 2, row 1, heading 0,-1 ↑";
     QTest::newRow("numbers on lines of their own")
