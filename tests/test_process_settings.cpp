@@ -6,7 +6,7 @@
 #include "platform/DisplayOpening.h"
 #include "platform/ProcessSettings.h"
 #include "platform/RoomToShow.h"
-#include "support/ProcessMemory.h"
+#include "support/RoomNeeded.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,12 +27,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using vrangsti::testing::OwnKilobytes;
+using vrangsti::testing::MiB;
+using vrangsti::testing::RoomNeeded;
 
 namespace {
 
 constexpr char ChildOption[] = "--open-application";
-constexpr long MiB = 1024 * 1024;
 
 // Said while the application is made, as Qt and a library under it would:
 // a line of the library straight to standard error, one of Qt's, and the
@@ -54,38 +54,6 @@ void SayWhileOpening()
     write("in two writes\n");
 }
 Q_COREAPP_STARTUP_FUNCTION(SayWhileOpening)
-
-// Whether there is room to show `pixels` with `cells` cells when the address
-// space leaves `headroom` bytes beyond what the process holds now.
-bool RoomWithin(long headroom, QSize pixels, double cells)
-{
-    rlimit before{};
-    ::getrlimit(RLIMIT_AS, &before);
-    const std::optional<long> size = OwnKilobytes("VmSize");
-    rlimit limit = before;
-    limit.rlim_cur = static_cast<rlim_t>(size.value_or(0) * 1024 + headroom);
-    ::setrlimit(RLIMIT_AS, &limit);
-    bool room = true;
-    try {
-        vrangsti::EnsureRoomToShow(pixels, cells);
-    } catch (const std::bad_alloc&) {
-        room = false;
-    }
-    ::setrlimit(RLIMIT_AS, &before);
-    return room;
-}
-
-// The least headroom, to a MiB, that the room check asks for.
-long RoomNeeded(QSize pixels, double cells)
-{
-    long low = 0;
-    long high = 4096 * MiB;
-    while (high - low > MiB) {
-        const long middle = (low + high) / 2;
-        (RoomWithin(middle, pixels, cells) ? high : low) = middle;
-    }
-    return high;
-}
 
 // Threads started from now on get `bytes` of stack, until it is put back.
 void SetDefaultStack(std::size_t bytes)
