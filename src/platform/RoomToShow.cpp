@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <new>
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 namespace vrangsti {
 
 void EnsureRoomToShow(QSize windowPixels, double boardCells)
 {
-    constexpr std::size_t MiB = 1024 * 1024;
     // Qt paints a large area in bands of 64 rows, each on a thread of its
     // pool, at most as many at once as the pool may start.
     const int bands = (windowPixels.height() + 32) / 64;
@@ -21,6 +22,8 @@ void EnsureRoomToShow(QSize windowPixels, double boardCells)
     if (bands > 1 && threads == 0) {
         throw std::bad_alloc();
     }
+#if defined(MAP_NORESERVE)
+    constexpr std::size_t MiB = 1024 * 1024;
     const std::size_t windowBytes =
         static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
     // The window's buffer and its copy on the way to the X server, a stack
@@ -33,6 +36,9 @@ void EnsureRoomToShow(QSize windowPixels, double boardCells)
         throw std::bad_alloc();
     }
     ::munmap(room, bytes);
+#else
+    static_cast<void>(boardCells);  // no address space to ask for room in
+#endif
 }
 
 }  // namespace vrangsti
