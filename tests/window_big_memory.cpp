@@ -24,6 +24,11 @@ namespace {
 // A 2 x 2 level that its first Ctrl completes.
 constexpr const char* OneStep = "2,1,1\n8110\n";
 
+QString Text(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 }  // namespace
 
 class BigBoardMemoryTest : public QObject {
@@ -148,11 +153,13 @@ private slots:
         // What the player sees of the first level, which a second that fails
         // to load must leave as it is.
         QRect firstPlace;
+        QRect firstMarker;
         if (message.isEmpty() && second > 0 && !window.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(session.FindWindow(QStringLiteral("Vrangsti")) == window, PatienceMs);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                CheckPlayerCell(session.Screenshot(), Sight(session, window), level1, 2, 1, 1).isEmpty(),
-                PatienceMs);
+            QVERIFY(WaitUntil([&] {
+                firstMarker = MarkerBox(session.Screenshot(), Sight(session, window));
+                return !firstMarker.isEmpty();
+            }));
             firstPlace = session.InsideGeometry(window);
             QVERIFY2(session.Activate(window), "the game does not get the keyboard");
             QVERIFY2(session.KeysTo(window, {QStringLiteral("ctrl")}), "the game does not have the keyboard");
@@ -168,11 +175,20 @@ private slots:
             QVERIFY2(session.FindWindow(QStringLiteral("Vrangsti")).isEmpty() || second > 0,
                      qPrintable(what));
             // A load is all or nothing: under the message the window is as
-            // it was, with the player on the first level's goal.
+            // it was, with the player one cell on, on the first level's goal.
             if (!firstPlace.isNull()) {
                 QCOMPARE(session.InsideGeometry(window), firstPlace);
-                problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level1, 2, 2, 2);
-                QVERIFY2(problem.isEmpty(), qPrintable(what + QStringLiteral(": ") + problem));
+                // The top of the marker: the bottom edge of the view may lie
+                // past the part of the window that is looked at.
+                QVERIFY2(
+                    WaitUntil([&] {
+                        return MarkerBox(session.Screenshot(), Sight(session, window)).topLeft() ==
+                               firstMarker.topLeft() + QPoint(TileW, TileH);
+                    }),
+                    qPrintable(what + QStringLiteral(": the marker at %1 rather than %2")
+                                          .arg(Text(MarkerBox(session.Screenshot(), Sight(session, window))),
+                                               Text(firstMarker.translated(TileW, TileH)))));
+                QCOMPARE(session.InsideGeometry(window), firstPlace);
             }
             // Closed as a user closes it, through the window manager; the
             // game then ends with status 0.

@@ -1,7 +1,9 @@
 #include "ProcessSettings.h"
 
+#include <QByteArray>
 #include <QThread>
 #include <QThreadPool>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,11 +132,25 @@ int FreeDescriptors(int most)
 #endif
 }
 
+// Where the hard limit leaves few descriptors, the window buffers go to the X
+// server by copy instead of through a shared segment, whose descriptor is
+// passed on the connection: under a hard limit of 8 the completion
+// message's buffer could not be passed and the connection broke (status 1,
+// "Did the X11 server die?") in 1 of 12 runs.
+void ShareNoBuffersWhenDescriptorsAreFew()
+{
+    constexpr int Few = 24;
+    if (FreeDescriptors(Few) < Few && qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}
+
 void SetUpProcess()
 {
     LimitHeapArenas();
     KeepThreadStacksSmall();
     RaiseOpenFilesLimit();
+    ShareNoBuffersWhenDescriptorsAreFew();
 }
 
 void FitPaintingThreads()
