@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 using namespace vrangsti::testing;
@@ -126,6 +127,11 @@ private slots:
                 ::setrlimit(RLIMIT_AS, &space);
             }
             if (files != 0) {
+                // The game starts with standard input, output and error only,
+                // as from a shell: what the test holds open is not its to use.
+                for (int fd = 3; fd < 1024; ++fd) {
+                    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+                }
                 rlimit open{};
                 ::getrlimit(RLIMIT_NOFILE, &open);
                 open.rlim_cur = static_cast<rlim_t>(std::abs(files));
