@@ -43,13 +43,9 @@ inline const QImage& Strip()
     return strip;
 }
 
-// Whether the player's marker is in sight on the screen, in the cell
-// (column, row), with the level's tiles around it where they belong. The
-// marker, the only red on the board, gives the cell's place; the tiles of
-// the cells up to `reach` cells around it that lie wholly in `sight` then
-// must show exactly.
-inline QString CheckPlayerCell(const QImage& screen, const QRect& sight, const std::string& level, int n,
-                               int column, int row, int reach = 2)
+// Where the player's marker, the only red on the board, shows in `sight`;
+// empty where it does not.
+inline QRect MarkerBox(const QImage& screen, const QRect& sight)
 {
     QRect red;
     for (int y = sight.top(); y <= sight.bottom(); ++y) {
@@ -59,6 +55,18 @@ inline QString CheckPlayerCell(const QImage& screen, const QRect& sight, const s
             }
         }
     }
+    return red;
+}
+
+// Whether the player's marker is in sight on the screen, in the cell
+// (column, row), with the level's tiles around it where they belong. The
+// marker, the only red on the board, gives the cell's place; the tiles of
+// the cells up to `reach` cells around it that lie wholly in `sight` then
+// must show exactly.
+inline QString CheckPlayerCell(const QImage& screen, const QRect& sight, const std::string& level, int n,
+                               int column, int row, int reach = 2)
+{
+    const QRect red = MarkerBox(screen, sight);
     if (red.isEmpty()) {
         return QStringLiteral("no marker in sight");
     }

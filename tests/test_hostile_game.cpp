@@ -28,6 +28,7 @@ namespace {
 
 constexpr long MostMemoryKilobytes = 200 * 1024;
 constexpr std::size_t HundredMegabytes = 100U * 1024U * 1024U;
+constexpr std::uintmax_t TenGigabytes = std::uintmax_t{10} * 1024U * 1024U * 1024U;
 
 // Fills Level1.dat, or puts something that is no file in its place.
 void MakeLevel(const LevelFolder& folder, const QString& kind, const QByteArray& text)
@@ -39,12 +40,12 @@ void MakeLevel(const LevelFolder& folder, const QString& kind, const QByteArray&
         std::filesystem::create_directory(path);
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
-    } else if (kind == "zero") {
-        std::filesystem::create_symlink("/dev/zero", path);
-    } else if (kind == "sparse") {
-        // A hundred megabytes of zero bytes that take no room on the disk.
+    } else if (kind == "zero" || kind == "urandom") {
+        std::filesystem::create_symlink("/dev/" + kind.toStdString(), path);
+    } else if (kind == "sparse" || kind == "sparse 10 GB") {
+        // Zero bytes after the text that take no room on the disk.
         folder.Write(1, text.toStdString());
-        std::filesystem::resize_file(path, HundredMegabytes);
+        std::filesystem::resize_file(path, kind == "sparse" ? HundredMegabytes : TenGigabytes);
     } else {
         QFAIL("no such kind of level");
     }
@@ -99,7 +100,8 @@ void HostileGame::hostileFilesEndTheGame_data()
     QTest::newRow("directory named Level1.dat") << "directory" << QByteArray();
     QTest::newRow("named pipe") << "pipe" << QByteArray();
     QTest::newRow("link to /dev/zero") << "zero" << QByteArray();
-    // Longer than any level: refused before it is read.
+    QTest::newRow("link to /dev/urandom") << "urandom" << QByteArray();
+    // A board of zero bytes: no digits.
     QTest::newRow("100 MB of zero bytes after the numbers") << "sparse" << QByteArray("5,1,1\n");
 }
 
@@ -143,6 +145,11 @@ void HostileGame::oddButWellFormedFilesOpenTheMainWindow_data()
     // the board view keeps two bytes a cell, whatever the size.
     QTest::newRow("196 x 196") << file << QByteArray("196,1,1\n") + QByteArray(196 * 196, '1') + "\n";
     QTest::newRow("2000 x 2000") << file << QByteArray("2000,1,1\n") + QByteArray(2000 * 2000, '1') + "\n";
+    // What follows the board is never read, however much of it there is.
+    QTest::newRow("50 MB after a board of one on its line")
+        << file << QByteArray("1\n1\n1\n0") + QByteArray(50 * 1024 * 1024, '9');
+    QTest::newRow("a level, then 10 GB that take no room")
+        << QStringLiteral("sparse 10 GB") << "5,1,3\n" + board + "\n";
 }
 
 void HostileGame::oddButWellFormedFilesOpenTheMainWindow()

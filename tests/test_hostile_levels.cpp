@@ -391,6 +391,10 @@ void HostileLevels::onlyRegularFilesAreRead_data()
     QTest::newRow("link to /dev/null") << "null" << false << LevelProblem::NotRegularFile;
     QTest::newRow("link to nowhere") << "dangling" << false << LevelProblem::Missing;
     QTest::newRow("link to a level file") << "link" << true << LevelProblem::Missing;
+    QTest::newRow("link to /dev/urandom") << "urandom" << false << LevelProblem::NotRegularFile;
+    // What a level cannot use is never read, however much of it there is.
+    QTest::newRow("50 MB after a board of one on its line") << "long line" << true << LevelProblem::Missing;
+    QTest::newRow("a level, then 10 GB that take no room") << "sparse" << true << LevelProblem::Missing;
 }
 
 void HostileLevels::onlyRegularFilesAreRead()
@@ -405,13 +409,18 @@ void HostileLevels::onlyRegularFilesAreRead()
         std::filesystem::create_directory(path);
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
-    } else if (kind == "zero" || kind == "null") {
+    } else if (kind == "zero" || kind == "null" || kind == "urandom") {
         std::filesystem::create_symlink("/dev/" + kind.toStdString(), path);
     } else if (kind == "dangling") {
         std::filesystem::create_symlink(folder.File(2), path);
     } else if (kind == "link") {
         folder.Write(2, "1,1,1\n0\n");
         std::filesystem::create_symlink(folder.File(2), path);
+    } else if (kind == "long line") {
+        folder.Write(1, "1\n1\n1\n0" + std::string(50U * 1024U * 1024U, '9'));
+    } else if (kind == "sparse") {
+        folder.Write(1, "3,1,1\n111101111\n");
+        std::filesystem::resize_file(path, std::uintmax_t{10} * 1024U * 1024U * 1024U);
     }
 
     const LevelResult result = ReadLevelFile(path);

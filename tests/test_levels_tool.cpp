@@ -4,6 +4,7 @@
 
 #include "support/BadLevels.h"
 #include "support/LevelFolder.h"
+#include "support/TestProcesses.h"
 
 #include <QProcess>
 #include <QTest>
@@ -66,6 +67,8 @@ private slots:
     void executableExitStatus();
     void executableOptions_data();
     void executableOptions();
+    void hostileBytesAreShownPlainly_data();
+    void hostileBytesAreShownPlainly();
 };
 
 void LevelToolTest::check_data()
@@ -83,6 +86,14 @@ void LevelToolTest::check_data()
     QTest::newRow("start on goal") << QByteArray("3,2,2\n111101111\n")
                                    << "ok, 3 x 3, start column 2, row 2, heading brought from the level "
                                       "before (the start cell is the goal)";
+    // Off the diagonal, where the cell of the start and its mirror differ:
+    // the note goes with the start cell alone.
+    QTest::newRow("start on 9 off the diagonal, an arrow in its mirror")
+        << QByteArray("3,2,1\n191411111\n")
+        << "ok, 3 x 3, start column 2, row 1, heading brought from the level before "
+           "(the start cell holds 9)";
+    QTest::newRow("start on an arrow off the diagonal, 9 in its mirror")
+        << QByteArray("3,1,2\n191411111\n") << "ok, 3 x 3, start column 1, row 2, heading -1,0 ←";
     QTest::newRow("start column 2.5 is 2")
         << QByteArray("3,2.5,1\n121101111\n") << "ok, 3 x 3, start column 2, row 1, heading 0,-1 ↑";
     QTest::newRow("numbers on lines of their own")
@@ -371,6 +382,99 @@ void LevelToolTest::executableOptions()
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), err);
     QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), out);
+    QCOMPARE(tool.exitCode(), status);
+}
+
+using Bytes = QList<QByteArray>;
+
+void LevelToolTest::hostileBytesAreShownPlainly_data()
+{
+    QTest::addColumn<QByteArray>("name");  // of the one file written, beside ok.dat
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Bytes>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray ok = "3,1,1\n110101111\n";
+    const QByteArray again = "\nTry 'vrangsti-levels --help'.\n";
+    // clang-format off
+    QTest::newRow("escape sequences in a number")
+        << QByteArray("esc.dat") << QByteArray("5,1,3\033[2J\033[31mX\n3333\n") << Bytes{"check", "esc.dat"} << ExitFailed
+        << QByteArray(R"(esc.dat: line 1, column 5: the start row '3\x1b[2J\x1b[31mX' is not a number)" "\n") << QByteArray();
+    QTest::newRow("NUL, VT and FF in a number")
+        << QByteArray("nul.dat") << QByteArray("3,\0\v\f,1\n123456780\n", 18) << Bytes{"check", "nul.dat"} << ExitFailed
+        << QByteArray(R"(nul.dat: line 1, column 3: the start column '\x00\x0b\x0c' is not a number)" "\n") << QByteArray();
+    QTest::newRow("DEL and a letter of two bytes in a number")
+        << QByteArray("del.dat") << QByteArray("\x7f\xc3\xb8,1,1\n0\n") << Bytes{"solve", "del.dat"} << ExitFailed
+        << QByteArray() << QByteArray(R"(del.dat: line 1, column 1: the board size '\x7f\xc3\xb8' is not a number)" "\n");
+    QTest::newRow("a backslash in a number, not taken for an escape")
+        << QByteArray("slash.dat") << QByteArray("3,\\x1b,1\n123456780\n") << Bytes{"show", "slash.dat"} << ExitFailed
+        << QByteArray() << QByteArray(R"(slash.dat: line 1, column 3: the start column '\\x1b' is not a number)" "\n");
+    QTest::newRow("an escape byte in the board")
+        << QByteArray("board.dat") << QByteArray("3,1,1\n12\033[2J6789\n") << Bytes{"table", "board.dat"} << ExitFailed
+        << QByteArray("| Level | Board | Fewest presses | Reachable positions | Traps |\n|---|---|---|---|---|\n")
+        << QByteArray("board.dat: line 2, column 3: byte 0x1b is not a digit\n");
+    QTest::newRow("a letter of two bytes in the board")
+        << QByteArray("letter.dat") << QByteArray("3,1,1\n12\xc3\xb8" "456789\n") << Bytes{"check", "letter.dat"} << ExitFailed
+        << QByteArray("letter.dat: line 2, column 3: byte 0xc3 is not a digit\n") << QByteArray();
+    QTest::newRow("a name that sets the window title")
+        << QByteArray("\033]0;owned\a.dat") << ok << Bytes{"check", "\033]0;owned\a.dat"} << ExitOk
+        << QByteArray(R"(\x1b]0;owned\x07.dat: ok, 3 x 3, start column 1, row 1, heading 1,0 )" "\xE2\x86\x92\n") << QByteArray();
+    QTest::newRow("a missing file whose name clears the screen")
+        << QByteArray() << QByteArray() << Bytes{"check", "\033[2Jgone.dat"} << ExitFailed
+        << QByteArray(R"(\x1b[2Jgone.dat: there is no file \x1b[2Jgone.dat)" "\n") << QByteArray();
+    QTest::newRow("a name that is no UTF-8")
+        << QByteArray("\xff\xfe.dat") << ok << Bytes{"solve", "\xff\xfe.dat"} << ExitOk
+        << QByteArray(R"(\xff\xfe.dat: 2 presses: CC)" "\nreachable positions: 2, traps: 0\n") << QByteArray();
+    QTest::newRow("a name with a line end and a CR")
+        << QByteArray("a\nb\r.dat") << ok << Bytes{"show", "a\nb\r.dat"} << ExitOk
+        << QByteArray(R"(a\x0ab\x0d.dat: 3 x 3, start column 1, row 1, heading 1,0 )" "\xE2\x86\x92\n"
+                      "[\xE2\x86\x92] \xE2\x86\x92  \xE2\x97\x8F\n"
+                      " \xE2\x86\x92  \xE2\x97\x8F  \xE2\x86\x92\n"
+                      " \xE2\x86\x92  \xE2\x86\x92  \xE2\x86\x92\n") << QByteArray();
+    QTest::newRow("a table row named with colours")
+        << QByteArray("\033[31m.dat") << ok << Bytes{"table", "\033[31m.dat"} << ExitOk
+        << QByteArray("| Level | Board | Fewest presses | Reachable positions | Traps |\n|---|---|---|---|---|\n"
+                      R"(| \x1b[31m | 3 x 3 | 2 | 2 | 0 |)" "\n") << QByteArray();
+    QTest::newRow("an unknown command")
+        << QByteArray() << QByteArray() << Bytes{"\033[2J"} << ExitUsage
+        << QByteArray() << QByteArray(R"(vrangsti-levels: unknown command '\x1b[2J')" + again);
+    QTest::newRow("an unknown option")
+        << QByteArray() << QByteArray() << Bytes{"check", "-\x9b" "2J"} << ExitUsage
+        << QByteArray() << QByteArray(R"(vrangsti-levels: unknown option '-\x9b2J' for check)" + again);
+    QTest::newRow("a heading of control bytes")
+        << QByteArray() << QByteArray() << Bytes{"solve", "--heading", "1,\b\b", "ok.dat"} << ExitUsage
+        << QByteArray() << QByteArray(R"(vrangsti-levels: the heading '1,\x08\x08' is not DX,DY with each of them -1, 0 or 1)" + again);
+    // clang-format on
+}
+
+// Whatever a level file or its name holds, the tool's output cannot drive
+// the author's terminal: every byte of it that came from the file or the
+// command line is printable ASCII as it stands, or shown in hex.
+void LevelToolTest::hostileBytesAreShownPlainly()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, text);
+    QFETCH(Bytes, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    const LevelFolder folder;
+    const std::filesystem::path path = folder.Path();
+    std::ofstream(path / "ok.dat", std::ios::binary) << "3,1,1\n110101111\n";
+    if (!name.isEmpty()) {
+        std::ofstream(path / name.toStdString(), std::ios::binary) << text.toStdString();
+    }
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(path.string()));
+    vrangsti::testing::StartWithBytes(tool, VRANGSTI_LEVEL_TOOL, arguments);
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.readAllStandardError(), err);
+    QCOMPARE(tool.readAllStandardOutput(), out);
     QCOMPARE(tool.exitCode(), status);
 }
 

@@ -1,7 +1,7 @@
 // The game without a display to open: one line that says so on standard
-// error, status 1, and no abort, so no core file. Whatever Qt or the
-// libraries under it would have said of the failure (a refused X
-// authorisation, a Wayland without a compositor) is not said.
+// error, with the display or compositor that was tried and why it could
+// not be used, status 1, and no abort, so no core file. Qt's own lines of
+// the failure are not said.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -21,7 +21,7 @@ public:
     bool Start(const QString& folder)
     {
         cookies_ = folder + QStringLiteral("/server-cookies");
-        if (!AddCookie(cookies_, QStringLiteral(":0"), QStringLiteral("0123456789abcdef0123456789abcdef"))) {
+        if (!AddCookie(cookies_, QStringLiteral(":0"), Cookie)) {
             return false;
         }
         server_.start(QStringLiteral("Xvfb"),
@@ -42,6 +42,8 @@ public:
         server_.waitForFinished(3000);
     }
     QString Display() const { return display_; }
+
+    static inline const QString Cookie = QStringLiteral("0123456789abcdef0123456789abcdef");
 
     static bool AddCookie(const QString& file, const QString& display, const QString& cookie)
     {
@@ -82,18 +84,35 @@ private slots:
         QTest::addColumn<QString>("display");  // empty: none set; "guarded": a server that asks for a cookie
         QTest::addColumn<QString>("cookie");   // for the guarded server: "none" or "wrong"
         QTest::addColumn<QString>("platform");
-        QTest::newRow("none set") << QString() << QString() << QString();
-        QTest::newRow("a server that is not there") << QStringLiteral(":4711") << QString() << QString();
+        QTest::addColumn<QString>("limit");  // of open files, or none
+        // After "vrangsti: no display could be opened: "; %1 is the display.
+        QTest::addColumn<QString>("why");
+        const QString refusing = RefusingDisplay();
+        const QString noCookie = QStringLiteral(
+            "X11 display '%1': Authorization required, but no authorization protocol specified");
+        // clang-format off
+        QTest::newRow("none set") << QString() << QString() << QString() << QString()
+            << QStringLiteral("X11: DISPLAY is not set");
+        QTest::newRow("a server that is not there") << QStringLiteral(":4711") << QString() << QString() << QString()
+            << QStringLiteral("X11 display ':4711': No such file or directory");
         QTest::newRow("a name that is no display")
-            << QStringLiteral("no such display") << QString() << QString();
-        QTest::newRow("a connection refused") << RefusingDisplay() << QString() << QString();
+            << QStringLiteral("no such display") << QString() << QString() << QString()
+            << QStringLiteral("X11 display 'no such display': not the name of a display");
+        QTest::newRow("a connection refused") << refusing << QString() << QString() << QString()
+            << QStringLiteral("X11 display '%1': Connection refused");
         QTest::newRow("no cookie for a server that asks for one")
-            << QStringLiteral("guarded") << QStringLiteral("none") << QString();
-        QTest::newRow("a wrong cookie") << QStringLiteral("guarded") << QStringLiteral("wrong") << QString();
+            << QStringLiteral("guarded") << QStringLiteral("none") << QString() << QString() << noCookie;
+        QTest::newRow("a wrong cookie") << QStringLiteral("guarded") << QStringLiteral("wrong") << QString()
+            << QString() << QStringLiteral("X11 display '%1': Invalid MIT-MAGIC-COOKIE-1 key");
+        QTest::newRow("no descriptor to spare") << QStringLiteral("guarded") << QStringLiteral("right") << QString()
+            << QStringLiteral("6") << QStringLiteral("X11 display '%1': Too many open files");
         QTest::newRow("wayland chosen, no compositor, no runtime folder")
-            << QString() << QString() << QStringLiteral("wayland");
+            << QString() << QString() << QStringLiteral("wayland") << QString()
+            << QStringLiteral("Wayland compositor 'wayland-0': XDG_RUNTIME_DIR is not set");
         QTest::newRow("wayland chosen, a compositor that is not there")
-            << QString() << QString() << QStringLiteral("wayland;xcb");
+            << QString() << QString() << QStringLiteral("wayland;xcb") << QString()
+            << QStringLiteral("Wayland compositor 'wayland-nobody': No such file or directory; X11: DISPLAY is not set");
+        // clang-format on
     }
 
     void noDisplay()
@@ -101,6 +120,8 @@ private slots:
         QFETCH(QString, display);
         QFETCH(QString, cookie);
         QFETCH(QString, platform);
+        QFETCH(QString, limit);
+        QFETCH(QString, why);
         QTemporaryDir work;
         QVERIFY(work.isValid());
         QTemporaryDir scratch;
@@ -118,6 +139,9 @@ private slots:
                 QVERIFY(GuardedServer::AddCookie(cookies, display,
                                                  QStringLiteral("fedcba9876543210fedcba9876543210")));
             }
+            if (cookie == QLatin1String("right")) {
+                QVERIFY(GuardedServer::AddCookie(cookies, display, GuardedServer::Cookie));
+            }
             environment.insert(QStringLiteral("XAUTHORITY"), cookies);
         }
         if (!display.isEmpty()) {
@@ -134,15 +158,22 @@ private slots:
         game.setProcessEnvironment(environment);
         game.setWorkingDirectory(work.path());
         // An abort would leave a core file here.
-        game.setChildProcessModifier([] {
+        const auto files = static_cast<rlim_t>(limit.toInt());
+        game.setChildProcessModifier([files] {
             const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
             ::setrlimit(RLIMIT_CORE, &core);
+            if (files > 0) {
+                const rlimit open{files, files};
+                ::setrlimit(RLIMIT_NOFILE, &open);
+            }
         });
         game.start(qEnvironmentVariable("VRANGSTI_GAME"), {});
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.exitCode(), 1);
-        QCOMPARE(game.readAllStandardError(), QByteArray("vrangsti: no display could be opened\n"));
+        const QString line =
+            QStringLiteral("vrangsti: no display could be opened: ") + why.arg(display) + '\n';
+        QCOMPARE(QString::fromLocal8Bit(game.readAllStandardError()), line);
         QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList());
     }

@@ -2,6 +2,7 @@
 // a desktop at 200 % gives): the game works in widget pixels at 15 twips
 // each, as at 96 dots per inch, and every pixel of the board's picture shows
 // as a block of 2 x 2 device pixels, never smoothed.
+#include "support/RoomNeeded.h"
 #include "test_ui_game.h"
 #include "ui/Form1.h"
 
@@ -9,15 +10,21 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 
 using namespace vrangsti;
+using vrangsti::testing::MiB;
 using vrangsti::testing::RecordedGame;
+using vrangsti::testing::RoomNeeded;
+using vrangsti::testing::WithinHeadroom;
 
 namespace {
 
 // Five by five blank cells but the goal, the player on the goal at the
 // bottom right.
 constexpr const char* BlankLevel = "5,5,5\r\n9999999999999999999999990\r\n";
+// Twenty by twenty arrows: a window larger than the screen.
+const std::string Twenty = "20,1,1\n" + std::string(20 * 20, '1') + "\n";
 
 }  // namespace
 
@@ -80,6 +87,42 @@ private slots:
         const QImage& strip = window_->Picture2.Picture();
         QCOMPARE(board.pixel(43 + 20, 41 + 20), strip.pixel(8 * 43 + 20, 20));
         QCOMPARE(board.pixel(43, 41 + 20), strip.pixel(8 * 43, 20));
+    }
+
+    // A load whose window would need room for its pixels at the ratio of
+    // 2 ends the game with the window as the player saw it: under a limit of
+    // address space that would do for those pixels at a ratio of 1, but not
+    // for four times as many.
+    void aLoadWithoutRoomLeavesTheWindowAsItWas()
+    {
+        RecordedGame game({"2,1,1\n8110\n", Twenty.c_str()});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize size = window.size();
+        const QSize view = window.Picture1->size();
+        const QSizeF twips(window.Picture1->WidthTwips(), window.Picture1->HeightTwips());
+        const QSize area = window.Picture1->Drawing().Area();
+
+        // The largest the second level's window can be, in widget pixels.
+        const QSize largest = window.screen()->availableGeometry().size();
+        const long headroom = RoomNeeded(largest, 20 * 20) + MiB;
+        WithinHeadroom(headroom, [&] {
+            game.Key(Qt::Key_Control);
+            return true;
+        });
+
+        QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
+        QCOMPARE(game.desktop.Messages()[0].Text, std::string(CompletionText));
+        QVERIFY(game.desktop.Ended());
+        QCOMPARE(window.size(), size);
+        QCOMPARE(window.Picture1->size(), view);
+        QCOMPARE(QSizeF(window.Picture1->WidthTwips(), window.Picture1->HeightTwips()), twips);
+        QCOMPARE(window.Picture1->Drawing().Area(), area);
+        // With room, the same load shows the board.
+        window.mnuRestart->trigger();
+        QCOMPARE(game.desktop.Messages().size(), std::size_t{1});
+        QVERIFY(window.size() != size);
     }
 
 private:

@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 using namespace vrangsti::testing;
@@ -22,6 +24,11 @@ namespace {
 
 // A 2 x 2 level that its first Ctrl completes.
 constexpr const char* OneStep = "2,1,1\n8110\n";
+
+QString Text(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
 
 }  // namespace
 
@@ -64,17 +71,29 @@ private slots:
 
     void underAnAddressSpaceLimit_data()
     {
-        QTest::addColumn<int>("first");   // board of level 1, 0 for the one-step level
-        QTest::addColumn<int>("second");  // board of level 2, 0 for none
-        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<int>("first");      // board of level 1, 0 for the one-step level
+        QTest::addColumn<int>("second");     // board of level 2, 0 for none
+        QTest::addColumn<int>("megabytes");  // 0 for no limit of address space
+        QTest::addColumn<int>("files");      // a hard limit of open files, 0 for none
         // Qt itself starts from about 88 MiB here (docs/performance.md);
         // the table begins a little above that.
         for (const int megabytes : {104, 128, 256, 512, 1024}) {
             for (const int n : {5, 195, 1000, 2000}) {
-                QTest::addRow("%d x %d in %d MiB", n, n, megabytes) << n << 0 << megabytes;
+                QTest::addRow("%d x %d in %d MiB", n, n, megabytes) << n << 0 << megabytes << 0;
             }
-            QTest::addRow("2 x 2, then 2000 x 2000, in %d MiB", megabytes) << 0 << 2000 << megabytes;
+            QTest::addRow("2 x 2, then 2000 x 2000, in %d MiB", megabytes) << 0 << 2000 << megabytes << 0;
         }
+        // Each of Qt's painting threads takes a descriptor: the game starts
+        // as many as are left, or ends a load it cannot paint with the
+        // completion message.
+        for (const int files : {8, 10, 12, 16}) {
+            for (const int n : {195, 1000}) {
+                QTest::addRow("%d x %d with %d open files", n, n, files) << n << 0 << 0 << files;
+            }
+            QTest::addRow("2 x 2, then 1000 x 1000, with %d open files", files) << 0 << 1000 << 0 << files;
+        }
+        // Only the soft limit low: the game raises it, and every board plays.
+        QTest::addRow("1000 x 1000 with a soft limit of 8 open files") << 1000 << 0 << 0 << -8;
     }
 
     void underAnAddressSpaceLimit()
@@ -85,6 +104,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(int, megabytes);
+        QFETCH(int, files);
         XSession session;
         QVERIFY2(session.Start(), qPrintable(session.Error()));
         const LevelFolder folder;
@@ -101,9 +121,25 @@ private slots:
         game.setProcessEnvironment(session.Environment());
         game.setProcessChannelMode(QProcess::ForwardedChannels);
         const rlim_t limit = static_cast<rlim_t>(megabytes) * 1024 * 1024;
-        game.setChildProcessModifier([limit] {
-            const rlimit space{limit, limit};
-            ::setrlimit(RLIMIT_AS, &space);
+        game.setChildProcessModifier([limit, files] {
+            if (limit > 0) {
+                const rlimit space{limit, limit};
+                ::setrlimit(RLIMIT_AS, &space);
+            }
+            if (files != 0) {
+                // The game starts with standard input, output and error only,
+                // as from a shell: what the test holds open is not its to use.
+                for (int fd = 3; fd < 1024; ++fd) {
+                    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+                }
+                rlimit open{};
+                ::getrlimit(RLIMIT_NOFILE, &open);
+                open.rlim_cur = static_cast<rlim_t>(std::abs(files));
+                if (files > 0) {
+                    open.rlim_max = open.rlim_cur;
+                }
+                ::setrlimit(RLIMIT_NOFILE, &open);
+            }
         });
         game.start(program, {});
         QVERIFY(game.waitForStarted());
@@ -120,8 +156,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(appeared(), PatienceMs);
         QString problem;
         const QString what = QString::fromLatin1(QTest::currentDataTag());
+        // What the player sees of the first level, which a second that fails
+        // to load must leave as it is.
+        QRect firstPlace;
+        QRect firstMarker;
         if (message.isEmpty() && second > 0 && !window.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(session.FindWindow(QStringLiteral("Vrangsti")) == window, PatienceMs);
+            QVERIFY(WaitUntil([&] {
+                firstMarker = MarkerBox(session.Screenshot(), Sight(session, window));
+                return !firstMarker.isEmpty();
+            }));
+            firstPlace = session.InsideGeometry(window);
             QVERIFY2(session.Activate(window), "the game does not get the keyboard");
             QVERIFY2(session.KeysTo(window, {QStringLiteral("ctrl")}), "the game does not have the keyboard");
             QTRY_VERIFY_WITH_TIMEOUT(
@@ -135,6 +180,22 @@ private slots:
             // Never the main window, black or not, beside the message.
             QVERIFY2(session.FindWindow(QStringLiteral("Vrangsti")).isEmpty() || second > 0,
                      qPrintable(what));
+            // A load is all or nothing: under the message the window is as
+            // it was, with the player one cell on, on the first level's goal.
+            if (!firstPlace.isNull()) {
+                QCOMPARE(session.InsideGeometry(window), firstPlace);
+                // The top of the marker: the bottom edge of the view may lie
+                // past the part of the window that is looked at.
+                QVERIFY2(
+                    WaitUntil([&] {
+                        return MarkerBox(session.Screenshot(), Sight(session, window)).topLeft() ==
+                               firstMarker.topLeft() + QPoint(TileW, TileH);
+                    }),
+                    qPrintable(what + QStringLiteral(": the marker at %1 rather than %2")
+                                          .arg(Text(MarkerBox(session.Screenshot(), Sight(session, window))),
+                                               Text(firstMarker.translated(TileW, TileH)))));
+                QCOMPARE(session.InsideGeometry(window), firstPlace);
+            }
             // Closed as a user closes it, through the window manager; the
             // game then ends with status 0.
             const auto closed = [&] {

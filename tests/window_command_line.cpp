@@ -14,7 +14,11 @@
 #include <fstream>
 #include <string>
 
+#include <grp.h>
+#include <unistd.h>
+
 using vrangsti::testing::PatienceMs;
+using vrangsti::testing::StartWithBytes;
 using vrangsti::testing::WaitUntil;
 using vrangsti::testing::WithoutDisplay;
 using vrangsti::testing::XSession;
@@ -43,36 +47,31 @@ constexpr int FirstWidth = 105;
 constexpr int SecondWidth = 148;
 constexpr int ShippedWidth = 234;
 
-// QProcess turns its arguments into bytes as UTF-8 text, which cannot
-// carry a byte that is no UTF-8. The shell makes each argument from its
-// octal escapes instead and starts the game with exactly those bytes.
-QString Escaped(const QByteArray& bytes)
-{
-    QString text;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value >= 0x20 && value < 0x7F && value != '\\') {
-            text += QLatin1Char(static_cast<char>(value));
-        } else {
-            text += QStringLiteral("\\0%1").arg(value, 3, 8, QLatin1Char('0'));
-        }
-    }
-    return text;
-}
-
 void StartGame(QProcess& game, const Arguments& arguments, const QProcessEnvironment& environment,
                const QString& workingDirectory)
 {
-    QStringList shell{QStringLiteral("-c"),
-                      QStringLiteral("for a; do set -- \"$@\" \"$(printf '%b' \"$a\")\"; shift; done; "
-                                     "exec \"$0\" \"$@\""),
-                      qEnvironmentVariable("VRANGSTI_GAME")};
-    for (const QByteArray& argument : arguments) {
-        shell << Escaped(argument);
-    }
     game.setProcessEnvironment(environment);
     game.setWorkingDirectory(workingDirectory);
-    game.start(QStringLiteral("/bin/sh"), shell);
+    StartWithBytes(game, qEnvironmentVariable("VRANGSTI_GAME"), arguments);
+}
+
+constexpr uid_t Nobody = 65534;
+
+// A folder of the working directory whose absolute path is 4090 bytes long
+// (the working directory's path is as long as that of any temporary
+// folder of the test): the path of a level in it is longer than the system
+// opens.
+QByteArray DeepFolder()
+{
+    static const QByteArray name = [] {
+        const qsizetype wanted = 4090 - QFile::encodeName(QTemporaryDir().path()).size() - 1;
+        QByteArray deep;
+        while (wanted - deep.size() > 255) {
+            deep += QByteArray(200, 'd') + '/';
+        }
+        return deep + QByteArray(wanted - deep.size(), 'e');
+    }();
+    return name;
 }
 
 QByteArray FirstLine(const QByteArray& output)
@@ -95,6 +94,19 @@ private slots:
         WriteFile(work / "mine levels" / "Level1.dat", FirstLevel);
         WriteFile(work / "Level1.dat", FirstLevel);
         std::filesystem::create_directory(work / "empty");
+        // A folder no one but root may search, in a working directory that
+        // anyone may; one whose path with a level's name passes the
+        // system's limit of 4096 bytes; and a link into a folder that holds
+        // a level of its own.
+        std::filesystem::create_directory(work / "locked");
+        std::filesystem::permissions(work / "locked", std::filesystem::perms::none);
+        std::filesystem::permissions(work, std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::others_exec |
+                                               std::filesystem::perms::group_exec);
+        std::filesystem::create_directories(work / FromBytes(DeepFolder()));
+        std::filesystem::create_directories(work / "elsewhere" / "inner");
+        WriteFile(work / "elsewhere" / "Level1.dat", SecondLevel);
+        std::filesystem::create_directory_symlink("elsewhere/inner", work / "pointer");
         // A runtime folder of the game's own, so that Qt has nothing to say
         // about a missing one and the game's own lines stand alone.
         std::filesystem::create_directory(work / "runtime");
@@ -116,64 +128,73 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("stream");  // where the first line is: "out", "err" or "" for none
         QTest::addColumn<QByteArray>("firstLine");
-        QTest::addColumn<QString>("window");   // the title of the window that shows, or none
-        QTest::addColumn<int>("insideWidth");  // of the main window, when it shows
+        QTest::addColumn<QString>("window");     // the title of the window that shows, or none
+        QTest::addColumn<int>("insideWidth");    // of the main window, when it shows
+        QTest::addColumn<bool>("unprivileged");  // run as a user without root's rights
 
         const QByteArray usage = "Usage: vrangsti [--levels DIR]";
         const QByteArray version = "vrangsti " VRANGSTI_VERSION;
-        const QByteArray noDisplay = "vrangsti: no display could be opened";
+        const QByteArray noDisplay = "vrangsti: no display could be opened: X11: DISPLAY is not set";
         const QString main = QStringLiteral("Vrangsti");
         const QString completion = QStringLiteral("Gratulerer");
         // clang-format off
         QTest::newRow("none: the levels beside the game")
-            << Arguments{} << true << 0 << "" << QByteArray() << main << ShippedWidth;
+            << Arguments{} << true << 0 << "" << QByteArray() << main << ShippedWidth << false;
         QTest::newRow("--levels, relative")
-            << Arguments{"--levels", "mine levels"} << true << 0 << "" << QByteArray() << main << FirstWidth;
+            << Arguments{"--levels", "mine levels"} << true << 0 << "" << QByteArray() << main << FirstWidth << false;
         QTest::newRow("--levels=., the working directory")
-            << Arguments{"--levels=."} << true << 0 << "" << QByteArray() << main << FirstWidth;
+            << Arguments{"--levels=."} << true << 0 << "" << QByteArray() << main << FirstWidth << false;
         QTest::newRow("--levels twice: the last counts")
-            << Arguments{"--levels", "empty", "--levels", "mine levels/"} << true << 0 << "" << QByteArray() << main << FirstWidth;
+            << Arguments{"--levels", "empty", "--levels", "mine levels/"} << true << 0 << "" << QByteArray() << main << FirstWidth << false;
         QTest::newRow("--levels, a folder without levels: the completion message")
-            << Arguments{"--levels", "empty"} << true << 0 << "" << QByteArray() << completion << 0;
+            << Arguments{"--levels", "empty"} << true << 0 << "" << QByteArray() << completion << 0 << false;
         QTest::newRow("Qt's -display with no DISPLAY set")
-            << Arguments{"-display", "$DISPLAY", "--levels", "mine levels"} << false << 0 << "" << QByteArray() << main << FirstWidth;
+            << Arguments{"-display", "$DISPLAY", "--levels", "mine levels"} << false << 0 << "" << QByteArray() << main << FirstWidth << false;
         QTest::newRow("Qt's -style and -reverse")
-            << Arguments{"-style", "fusion", "-reverse"} << true << 0 << "" << QByteArray() << main << ShippedWidth;
-        QTest::newRow("--help") << Arguments{"--help"} << true << 0 << "out" << usage << QString() << 0;
-        QTest::newRow("-h, no display") << Arguments{"-h"} << false << 0 << "out" << usage << QString() << 0;
+            << Arguments{"-style", "fusion", "-reverse"} << true << 0 << "" << QByteArray() << main << ShippedWidth << false;
+        QTest::newRow("--help") << Arguments{"--help"} << true << 0 << "out" << usage << QString() << 0 << false;
+        QTest::newRow("-h, no display") << Arguments{"-h"} << false << 0 << "out" << usage << QString() << 0 << false;
         QTest::newRow("--help after a missing folder")
-            << Arguments{"--levels", "nowhere", "--help"} << false << 0 << "out" << usage << QString() << 0;
-        QTest::newRow("--version") << Arguments{"--version"} << true << 0 << "out" << version << QString() << 0;
-        QTest::newRow("-v, no display") << Arguments{"-v"} << false << 0 << "out" << version << QString() << 0;
+            << Arguments{"--levels", "nowhere", "--help"} << false << 0 << "out" << usage << QString() << 0 << false;
+        QTest::newRow("--version") << Arguments{"--version"} << true << 0 << "out" << version << QString() << 0 << false;
+        QTest::newRow("-v, no display") << Arguments{"-v"} << false << 0 << "out" << version << QString() << 0 << false;
         QTest::newRow("--version beside Qt's -platform")
-            << Arguments{"-platform", "xcb", "--version"} << false << 0 << "out" << version << QString() << 0;
+            << Arguments{"-platform", "xcb", "--version"} << false << 0 << "out" << version << QString() << 0 << false;
         QTest::newRow("--levels, no such folder")
             << Arguments{"--levels", "nowhere"} << true << 2 << "err"
-            << QByteArray("vrangsti: there is no folder 'nowhere'") << QString() << 0;
+            << QByteArray("vrangsti: there is no folder 'nowhere'") << QString() << 0 << false;
         QTest::newRow("--levels, no such folder, no display")
             << Arguments{"--levels", "no where\xF8"} << false << 2 << "err"
-            << QByteArray("vrangsti: there is no folder 'no where\xF8'") << QString() << 0;
+            << QByteArray("vrangsti: there is no folder 'no where\xF8'") << QString() << 0 << false;
         QTest::newRow("--levels, a file")
             << Arguments{"--levels", "Level1.dat"} << true << 2 << "err"
-            << QByteArray("vrangsti: 'Level1.dat' is not a folder") << QString() << 0;
+            << QByteArray("vrangsti: 'Level1.dat' is not a folder") << QString() << 0 << false;
         QTest::newRow("--levels without a folder")
             << Arguments{"--levels"} << false << 2 << "err"
-            << QByteArray("vrangsti: --levels needs a folder (try 'vrangsti --help')") << QString() << 0;
+            << QByteArray("vrangsti: --levels needs a folder (try 'vrangsti --help')") << QString() << 0 << false;
         QTest::newRow("--levels= without a folder")
             << Arguments{"--levels="} << true << 2 << "err"
-            << QByteArray("vrangsti: --levels needs a folder (try 'vrangsti --help')") << QString() << 0;
+            << QByteArray("vrangsti: --levels needs a folder (try 'vrangsti --help')") << QString() << 0 << false;
         QTest::newRow("an unknown option")
             << Arguments{"--frobnicate"} << true << 2 << "err"
-            << QByteArray("vrangsti: unknown option '--frobnicate' (try 'vrangsti --help')") << QString() << 0;
+            << QByteArray("vrangsti: unknown option '--frobnicate' (try 'vrangsti --help')") << QString() << 0 << false;
         QTest::newRow("an unknown option, no display")
             << Arguments{"--levels", ".", "-x"} << false << 2 << "err"
-            << QByteArray("vrangsti: unknown option '-x' (try 'vrangsti --help')") << QString() << 0;
+            << QByteArray("vrangsti: unknown option '-x' (try 'vrangsti --help')") << QString() << 0 << false;
         QTest::newRow("an argument that is no option")
             << Arguments{"Level1.dat"} << true << 2 << "err"
-            << QByteArray("vrangsti: unexpected argument 'Level1.dat' (try 'vrangsti --help')") << QString() << 0;
-        QTest::newRow("none, no display") << Arguments{} << false << 1 << "err" << noDisplay << QString() << 0;
+            << QByteArray("vrangsti: unexpected argument 'Level1.dat' (try 'vrangsti --help')") << QString() << 0 << false;
+        QTest::newRow("none, no display") << Arguments{} << false << 1 << "err" << noDisplay << QString() << 0 << false;
         QTest::newRow("--levels, no display")
-            << Arguments{"--levels", "mine levels"} << false << 1 << "err" << noDisplay << QString() << 0;
+            << Arguments{"--levels", "mine levels"} << false << 1 << "err" << noDisplay << QString() << 0 << false;
+        QTest::newRow("--levels, a folder the player may not search")
+            << Arguments{"--levels", "locked"} << false << 2 << "err"
+            << QByteArray("vrangsti: the folder 'locked' cannot be read: Permission denied") << QString() << 0 << true;
+        QTest::newRow("--levels, a folder too deep for a level's path")
+            << Arguments{"--levels", DeepFolder()} << false << 2 << "err"
+            << QByteArray("vrangsti: the folder '" + DeepFolder() + "' cannot be read: File name too long") << QString() << 0 << false;
+        QTest::newRow("--levels, .. after a link: the folder as the system resolves it")
+            << Arguments{"--levels", "pointer/.."} << true << 0 << "" << QByteArray() << main << SecondWidth << false;
         // clang-format on
     }
 
@@ -186,11 +207,20 @@ private slots:
         QFETCH(QByteArray, firstLine);
         QFETCH(QString, window);
         QFETCH(int, insideWidth);
+        QFETCH(bool, unprivileged);
 
         for (QByteArray& argument : arguments) {
             argument.replace("$DISPLAY", session_.Display().toLatin1());
         }
         QProcess game;
+        if (unprivileged && ::geteuid() == 0) {
+            // Root may search any folder: the game runs as nobody.
+            game.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+                    ::_exit(127);
+                }
+            });
+        }
         StartGame(game, arguments, display ? withDisplay_ : withoutDisplay_, work_.path());
         QVERIFY(game.waitForStarted(5000));
         if (!window.isEmpty()) {

@@ -25,9 +25,9 @@ std::variant<std::string, LevelError> ReadStart(const std::filesystem::path& pat
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            return Problem(LevelProblem::Missing, "there is no file " + path.string());
+            return Problem(LevelProblem::Missing, "there is no file " + Plain(path.string()));
         }
-        return Problem(LevelProblem::Unreadable, path.string() + " cannot be opened for reading");
+        return Problem(LevelProblem::Unreadable, Plain(path.string()) + " cannot be opened for reading");
     }
     const struct Closing {
         int Fd;
@@ -35,7 +35,7 @@ std::variant<std::string, LevelError> ReadStart(const std::filesystem::path& pat
     } closing{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return Problem(LevelProblem::NotRegularFile, path.string() + " is not a regular file");
+        return Problem(LevelProblem::NotRegularFile, Plain(path.string()) + " is not a regular file");
     }
     // Room for what the file held at the open, as far as a level can use it:
     // a short file takes little memory, a long one no more than the largest
@@ -52,7 +52,7 @@ std::variant<std::string, LevelError> ReadStart(const std::filesystem::path& pat
             if (errno == EINTR) {
                 continue;
             }
-            return Problem(LevelProblem::Unreadable, path.string() + " cannot be read");
+            return Problem(LevelProblem::Unreadable, Plain(path.string()) + " cannot be read");
         }
         length += static_cast<std::size_t>(got);
     }
@@ -75,7 +75,7 @@ std::variant<std::string, LevelError> FolderLevelFiles::Read(const std::string& 
 {
     const std::filesystem::path path = folder_ / name;
     if (!folder_.is_absolute()) {
-        return Problem(LevelProblem::Missing, "there is no file " + path.string());
+        return Problem(LevelProblem::Missing, "there is no file " + Plain(path.string()));
     }
     return ReadStart(path, limit);
 }

@@ -33,29 +33,21 @@ LevelError Fault(LevelProblem problem, std::string message, std::string_view tex
     return LevelError{problem, line, column, std::move(message)};
 }
 
-// The character at the start of `bytes` as a level author sees it: quoted
-// when printable, a whole UTF-8 character included, else its byte in hex.
-std::string Shown(std::string_view bytes)
+constexpr char Hex[] = "0123456789abcdef";
+
+bool IsPrintable(unsigned char c)
 {
-    const int c = static_cast<unsigned char>(bytes.front());
-    if (c >= 0x20 && c < 0x7F) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+// A byte of the board as a level author sees it: quoted when it is
+// printable ASCII, else in hex, so that a message never carries a byte that
+// drives a terminal.
+std::string Shown(unsigned char c)
+{
+    if (IsPrintable(c)) {
         return std::string("'") + static_cast<char>(c) + "'";
     }
-    // The lead byte of a UTF-8 character tells how many bytes it has.
-    std::size_t length = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-    }
-    if (length > 0 && bytes.size() >= length &&
-        std::all_of(bytes.begin() + 1, bytes.begin() + static_cast<std::ptrdiff_t>(length),
-                    [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; })) {
-        return "'" + std::string(bytes.substr(0, length)) + "'";
-    }
-    static constexpr char Hex[] = "0123456789abcdef";
     return std::string("byte 0x") + Hex[(c >> 4) & 0xF] + Hex[c & 0xF];
 }
 
@@ -194,7 +186,7 @@ std::variant<Field, LevelError> ReadField(std::string_view text, std::size_t& at
         return Fault(LevelProblem::EmptyField, "the " + name + " is empty", text, start);
     }
 
-    const std::string shown(field);
+    const std::string shown = Plain(field);
     if (!IsDecimal(field)) {
         return Fault(LevelProblem::NotANumber, "the " + name + " '" + shown + "' is not a number", text,
                      start);
@@ -252,7 +244,8 @@ LevelError BoardFault(std::string_view text, std::size_t at, std::size_t needed)
                          " cells; the line ends",
                      text, offset);
     }
-    return Fault(LevelProblem::NotADigit, Shown(text.substr(offset, 4)) + " is not a digit", text, offset);
+    return Fault(LevelProblem::NotADigit, Shown(static_cast<unsigned char>(text[offset])) + " is not a digit",
+                 text, offset);
 }
 
 std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, double boardSize, int index,
@@ -356,6 +349,25 @@ void PlaceLevel(GameState& state, Level level)
     state.PlayerX = level.StartColumn;
     state.PlayerY = level.StartRow;
     SetHeading(state.Heading, state.Cells(state.PlayerX, state.PlayerY));
+}
+
+std::string Plain(std::string_view bytes)
+{
+    std::string plain;
+    plain.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '\\') {
+            plain += "\\\\";
+        } else if (IsPrintable(c)) {
+            plain += byte;
+        } else {
+            plain += "\\x";
+            plain += Hex[(c >> 4) & 0xF];
+            plain += Hex[c & 0xF];
+        }
+    }
+    return plain;
 }
 
 std::string Describe(const LevelError& error)

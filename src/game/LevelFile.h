@@ -91,6 +91,12 @@ LevelResult ReadLevel(const LevelFiles& files, std::int16_t number);
 // arrow keeps the heading the state holds.
 void PlaceLevel(GameState& state, Level level);
 
+// `bytes` as any terminal can show them: printable ASCII as it stands, a
+// backslash doubled, and every other byte (a control byte, DEL, a byte of
+// 0x80 and up) as \xNN. The messages show the text of a file, and the
+// level tool a file's name, only so.
+std::string Plain(std::string_view bytes);
+
 // "line 4, column 7: 'x' is not a digit", or the message alone.
 std::string Describe(const LevelError& error);
 

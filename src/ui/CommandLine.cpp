@@ -1,12 +1,16 @@
 #include "CommandLine.h"
 
+#include "game/LevelFile.h"
+
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -31,8 +35,8 @@ constexpr const char* Usage =
     "Qt's own options, such as -platform NAME and -display DISPLAY, work as in\n"
     "every Qt program.\n"
     "\n"
-    "Exit status: 0 when the game ends, 1 when no display could be opened, 2 on\n"
-    "wrong usage or a level folder that is not there.\n";
+    "Exit status: 0 when the game ends, 1 when no display could be opened or it was\n"
+    "lost, 2 on wrong usage or a level folder the game cannot read levels from.\n";
 
 // What the application takes from argv itself, Qt's own and its window
 // system plugins' options: known here only so that they are not refused.
@@ -115,13 +119,19 @@ QString Typed(const QStringList& arguments, const QString& name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// The folder of --levels as the game reads it: taken from the working
-// directory when relative, without "." or ".." parts and with no
-// separator at its end. Empty, with the line written, when it is no
-// folder.
+// The folder of --levels as the game reads it: as the system resolves it,
+// links and ".." after them included, absolute and with no separator at its
+// end. Empty, with the line written, when it is no folder, or one in which
+// the game could not open a level: not searchable, or so deep that a
+// level's path would pass the system's limit.
 std::filesystem::path LevelFolder(const QByteArray& name)
 {
     const std::filesystem::path given(name.toStdString());
+    const auto cannotBeRead = [&](const std::error_code& error) {
+        WriteLine(stderr,
+                  "the folder '" + name + "' cannot be read: " + QByteArray::fromStdString(error.message()));
+        return std::filesystem::path();
+    };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(given, error);
     if (status.type() == std::filesystem::file_type::not_found) {
@@ -129,22 +139,21 @@ std::filesystem::path LevelFolder(const QByteArray& name)
         return {};
     }
     if (error) {
-        WriteLine(stderr,
-                  "the folder '" + name + "' cannot be read: " + QByteArray::fromStdString(error.message()));
-        return {};
+        return cannotBeRead(error);
     }
     if (status.type() != std::filesystem::file_type::directory) {
         WriteLine(stderr, "'" + name + "' is not a folder");
         return {};
     }
-    std::filesystem::path folder = std::filesystem::absolute(given, error).lexically_normal();
+    const std::filesystem::path folder = std::filesystem::canonical(given, error);
     if (error) {
-        WriteLine(stderr,
-                  "the folder '" + name + "' cannot be read: " + QByteArray::fromStdString(error.message()));
-        return {};
+        return cannotBeRead(error);
     }
-    if (!folder.has_filename() && folder != folder.root_path()) {
-        folder = folder.parent_path();
+    // The longest path of a level the game opens there, tried as the game
+    // opens it: only a file that is not there may be missing.
+    const std::filesystem::path longest = folder / LevelFileName(std::numeric_limits<std::int16_t>::max());
+    if (!std::filesystem::exists(longest, error) && error) {
+        return cannotBeRead(error);
     }
     return folder;
 }

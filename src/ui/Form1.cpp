@@ -3,7 +3,7 @@
 #include "BoardScrollArea.h"
 #include "RulesWindow.h"
 #include "platform/FixedWindow.h"
-#include "platform/ThreadStacks.h"
+#include "platform/RoomToShow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,13 +15,9 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-
-#include <sys/mman.h>
 
 namespace vrangsti {
 
@@ -69,29 +65,6 @@ public:
     }
 };
 
-// Qt paints a large area in bands of 64 rows, each on a thread of its own,
-// with room for a thread's stack; painting that cannot have them waits for
-// good, and the window stays black. So a load whose window would leave no
-// room for them, and for the window's buffer (and its copy on the way to
-// the X server), fails instead. The room is only reserved and given back,
-// never touched.
-void EnsureRoomToShow(QSize windowPixels)
-{
-    constexpr std::size_t MiB = 1024 * 1024;
-    const std::size_t stackBytes = ThreadStackBytes();
-    const int bands = (windowPixels.height() + 32) / 64;
-    const int threads = bands > 1 ? std::min(bands, std::max(1, QThread::idealThreadCount())) : 0;
-    const std::size_t windowBytes =
-        static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
-    const std::size_t bytes = 2 * windowBytes + static_cast<std::size_t>(threads) * stackBytes +
-                              32 * MiB;  // the rest of a paint and of the message box
-    void* room = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    ::munmap(room, bytes);
-}
-
 }  // namespace
 
 Form1::Form1(Desktop& desktop)
@@ -118,6 +91,7 @@ Form1::Form1(Desktop& desktop)
     Picture1->move(scale_.Widget.WholePixelsX(ViewLeft), scale_.Widget.WholePixelsY(ViewTop));
     SetBoardViewWidth(ViewWidth);
     SetBoardViewHeight(ViewHeight);
+    shownView_ = QSizeF(ViewWidth, ViewHeight);
     Picture1->KeyDown = [this](std::int16_t keyCode) {
         game_.HandleKey(keyCode);
         FollowPlayer();
@@ -131,6 +105,7 @@ Form1::Form1(Desktop& desktop)
 
     windowWidth_ = InsideWidth + FrameTwipsAcross;
     windowHeight_ = InsideHeight + FrameTwipsDown;
+    shownWindow_ = QSizeF(windowWidth_, windowHeight_);
     fitting_ = true;
     FitWindow();
 
@@ -185,16 +160,36 @@ float Form1::TileStripHeight() const
 
 void Form1::SetMainWindowWidth(float twips)
 {
+    // Taken with the height, the last step of the sizing.
     windowWidth_ = twips;
-    FitWindow();
 }
 
 void Form1::SetMainWindowHeight(float twips)
 {
+    // A load is all or nothing on screen: before the window changes, the
+    // room to show it at its largest (what it asks for with a scroll bar
+    // either way, never more than its monitor's free area). Where there is
+    // none the load fails with the board view back at the size it had, and
+    // the player sees the window as it was under the completion message.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QScreen* monitor = Monitor();
+    QSize largest(scale_.Widget.WholePixelsX(windowWidth_ - FrameTwipsAcross) + bar,
+                  menuBar()->sizeHint().height() + scale_.Widget.WholePixelsY(twips - FrameTwipsDown) + bar);
+    if (monitor != nullptr) {
+        largest = largest.boundedTo(monitor->availableGeometry().size());
+    }
+    try {
+        EnsureRoomToShow(largest * scale_.DevicePixelRatio, State().BoardSize * State().BoardSize);
+    } catch (...) {
+        windowWidth_ = shownWindow_.width();
+        SetBoardViewWidth(static_cast<float>(shownView_.width()));
+        SetBoardViewHeight(static_cast<float>(shownView_.height()));
+        throw;
+    }
     windowHeight_ = twips;
     FitWindow();
-    // The last step of the sizing: the window's size is known.
-    EnsureRoomToShow(size() * scale_.DevicePixelRatio);
+    shownView_ = QSizeF(BoardViewWidth(), BoardViewHeight());
+    shownWindow_ = QSizeF(windowWidth_, windowHeight_);
 }
 
 void Form1::FollowPlayer()

@@ -14,6 +14,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QSizeF>
 #include <QTimer>
 
 class QAction;
@@ -113,6 +114,8 @@ private:
     QSize wanted_;                      // the window's size that the board asks for
     float windowWidth_ = 0;             // outer size in twips, as the load set it
     float windowHeight_ = 0;
+    QSizeF shownView_;      // the view's and the window's sizes in twips,
+    QSizeF shownWindow_;    // as the player last saw them
     bool fitting_ = false;  // the window follows the sizes set
     QTimer settle_;         // runs from a move until the window rests
     Line Line1;

@@ -2,22 +2,15 @@
 #include "CommandLine.h"
 #include "Form1.h"
 #include "platform/DisplayOpening.h"
+#include "platform/ProcessSettings.h"
 #include "platform/QtDesktop.h"
 #include "platform/ScreenScale.h"
-#include "platform/ThreadStacks.h"
 
 #include <QApplication>
 
-#include <malloc.h>
-
 int main(int argc, char* argv[])
 {
-    // The game runs on one thread; the threads that Qt's painting starts
-    // share its heap, rather than each reserving 64 MiB of address space for
-    // a heap of its own: under a limit of 256 MiB a board the size of the
-    // screen shows only so.
-    mallopt(M_ARENA_MAX, 1);
-    vrangsti::KeepThreadStacksSmall();
+    vrangsti::SetUpProcess();
     vrangsti::AskForWholeDevicePixelRatios();
     // --help and --version answer, and a wrong command line is refused,
     // before any display is needed.
@@ -27,6 +20,7 @@ int main(int argc, char* argv[])
     }
     // Without a display the program ends here, with one line of why.
     const auto application = vrangsti::OpenApplication(argc, argv);
+    vrangsti::FitPaintingThreads();
     QApplication::setApplicationName(QStringLiteral("Vrangsti"));
     QApplication::setDesktopFileName(QStringLiteral("vrangsti"));
 

@@ -50,12 +50,33 @@ const std::vector<BadLevel>& BadLevels()
         {"letter-of-two-bytes",
          "3,1,1\n12\xC3\xB8"
          "456789\n",
-         NotADigit, "line 2, column 3: 'ø' is not a digit"},
+         NotADigit, "line 2, column 3: byte 0xc3 is not a digit"},
         {"stray-byte-of-a-letter",
          "3,1,1\n12\xB8"
          "456789\n",
          NotADigit, "line 2, column 3: byte 0xb8 is not a digit"},
         {"size-limit-letter", "2000,1,1\n01x3\n", NotADigit, "line 2, column 3: 'x' is not a digit"},
+        // The bytes just past the digits, which a test of the range could let
+        // through as cells of 10 and -1.
+        {"colon-in-board", "3,1,1\n1234:5678\n", NotADigit, "line 2, column 5: ':' is not a digit"},
+        {"slash-in-board", "3,1,1\n1234/5678\n", NotADigit, "line 2, column 5: '/' is not a digit"},
+        {"escape-in-board", "3,1,1\n12\x1b[2J56789\n", NotADigit,
+         "line 2, column 3: byte 0x1b is not a digit"},
+        {"delete-in-board",
+         "3,1,1\n12\x7f"
+         "456789\n",
+         NotADigit, "line 2, column 3: byte 0x7f is not a digit"},
+        // Lone CR line ends count lines as LF does; the CR of a CR LF ends the
+        // board, it is no byte of it.
+        {"short-board-cr", "3,2,1\r12345678\r", BoardTooShort,
+         "line 2, column 9: the board has 8 of its 9 cells; the line ends"},
+        {"short-board-crlf", "3,2,1\r\n12345678\r\n", BoardTooShort,
+         "line 2, column 9: the board has 8 of its 9 cells; the line ends"},
+        {"empty-line-among-numbers-cr", "3\r\r1\r1\r123456780\r", EmptyField,
+         "line 2, column 1: the start column is empty"},
+        {"letter-after-cr-lines", "3,1\r1\r12x456789\r", NotADigit, "line 3, column 3: 'x' is not a digit"},
+        {"ends-before-the-start-row-cr", "3,2\r", EndsBeforeField,
+         "line 2, column 1: the file ends before the start row"},
         // The three numbers as text.
         {"empty-field", "3,,1\n123456780\n", EmptyField, "line 1, column 3: the start column is empty"},
         {"empty-line-among-numbers", "3\n\n1\n1\n123456780\n", EmptyField,
@@ -70,6 +91,10 @@ const std::vector<BadLevel>& BadLevels()
          "line 1, column 5: the start row 'a' is not a number"},
         {"two-numbers-in-a-field", "3 2,1,1\n123456780\n", NotANumber,
          "line 1, column 1: the board size '3 2' is not a number"},
+        {"size-plus-minus", "+-3,1,1\n0\n", NotANumber,
+         "line 1, column 1: the board size '+-3' is not a number"},
+        {"size-minus-plus", "-+3,1,1\n0\n", NotANumber,
+         "line 1, column 1: the board size '-+3' is not a number"},
         {"size-hexadecimal", "0x2,1,1\n0000\n", NotANumber,
          "line 1, column 1: the board size '0x2' is not a number"},
         {"size-nan", "nan,1,1\n0\n", NotANumber, "line 1, column 1: the board size 'nan' is not a number"},
@@ -88,6 +113,29 @@ const std::vector<BadLevel>& BadLevels()
          "line 1, column 3: the start column 'nan' is not a number"},
         {"row-overflow", "3,1,1e999\n123456780\n", NotANumber,
          "line 1, column 5: the start row '1e999' is out of range"},
+        // What a field shows of bytes that would drive a terminal.
+        {"escape-in-a-number", "5,1,3\x1b[2J\x1b[31mX\n3333\n", NotANumber,
+         R"(line 1, column 5: the start row '3\x1b[2J\x1b[31mX' is not a number)"},
+        {"backslash-in-a-number", "3,\\x41,1\n0\n", NotANumber,
+         R"(line 1, column 3: the start column '\\x41' is not a number)"},
+        // A byte order mark only at the very start: one before a later
+        // number, or a second one, is no part of a number.
+        {"mark-before-the-start-column",
+         "3,\xEF\xBB\xBF"
+         "1,1\n111101111\n",
+         NotANumber, R"(line 1, column 3: the start column '\xef\xbb\xbf1' is not a number)"},
+        {"mark-before-the-start-row",
+         "3,1,\xEF\xBB\xBF"
+         "1\n111101111\n",
+         NotANumber, R"(line 1, column 5: the start row '\xef\xbb\xbf1' is not a number)"},
+        {"two-marks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "3,1,1\n111101111\n",
+         NotANumber, R"(line 1, column 4: the board size '\xef\xbb\xbf3' is not a number)"},
+        {"mark-before-the-board",
+         "3,1,1\n\xEF\xBB\xBF"
+         "111101111\n",
+         NotADigit, "line 2, column 1: byte 0xef is not a digit"},
         {"binary", Garbage(), FieldTooLong, "line 1, column 1: the board size is longer than 64 characters"},
         // The board size.
         {"size-zero", "0,1,1\n0\n", BoardSizeBelowOne, "line 1, column 1: the board size 0 is below 1"},

@@ -25,4 +25,25 @@ QProcessEnvironment WithoutDisplay()
     return environment;
 }
 
+void StartWithBytes(QProcess& process, const QString& program, const QList<QByteArray>& arguments)
+{
+    QStringList shell{QStringLiteral("-c"),
+                      QStringLiteral("for a; do set -- \"$@\" \"$(printf '%b' \"$a\")\"; shift; done; "
+                                     "exec \"$0\" \"$@\""),
+                      program};
+    for (const QByteArray& argument : arguments) {
+        QString text;
+        for (const char byte : argument) {
+            const auto value = static_cast<unsigned char>(byte);
+            if (value >= 0x20 && value < 0x7F && value != '\\') {
+                text += QLatin1Char(static_cast<char>(value));
+            } else {
+                text += QStringLiteral("\\0%1").arg(value, 3, 8, QLatin1Char('0'));
+            }
+        }
+        shell << text;
+    }
+    process.start(QStringLiteral("/bin/sh"), shell);
+}
+
 }  // namespace vrangsti::testing

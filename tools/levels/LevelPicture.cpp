@@ -37,7 +37,7 @@ PictureResult WritePicture(const Level& level, const std::filesystem::path& file
             const QString why =
                 out.error() != QFileDevice::NoError ? out.errorString() : writer.errorString();
             return {PictureResult::Outcome::CannotWrite,
-                    "cannot write " + file.string() + ": " + why.toStdString()};
+                    "cannot write " + Plain(file.string()) + ": " + why.toStdString()};
         }
     } catch (const std::exception& error) {
         // The game would end on this board too: it cannot draw it.

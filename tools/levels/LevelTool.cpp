@@ -157,10 +157,10 @@ int RunCheck(const std::vector<std::string>& files, std::ostream& out)
         if (std::holds_alternative<LevelError>(result)) {
             status = ExitFailed;
         }
-        out << file << ": " << CheckText(result) << "\n";
+        out << Plain(file) << ": " << CheckText(result) << "\n";
         if (const auto* level = std::get_if<Level>(&result)) {
             if (const std::string note = StartNote(*level); !note.empty()) {
-                out << file << ": " << note << "\n";
+                out << Plain(file) << ": " << note << "\n";
             }
         }
     }
@@ -171,7 +171,7 @@ int RunCheck(const std::vector<std::string>& files, std::ostream& out)
 const Level* Loaded(const std::string& file, const LevelResult& result, std::ostream& err)
 {
     if (const auto* error = std::get_if<LevelError>(&result)) {
-        err << file << ": " << Describe(*error) << "\n";
+        err << Plain(file) << ": " << Describe(*error) << "\n";
         return nullptr;
     }
     return &std::get<Level>(result);
@@ -185,7 +185,7 @@ int RunSolve(const std::string& file, const Heading& incoming, std::ostream& out
         return ExitFailed;
     }
     const Solution solution = Solve(*level, incoming);
-    out << file << ": " << SolveText(solution);
+    out << Plain(file) << ": " << SolveText(solution);
     return solution.Keys ? ExitOk : ExitFailed;
 }
 
@@ -196,8 +196,8 @@ int RunShow(const std::string& file, std::ostream& out, std::ostream& err)
     if (level == nullptr) {
         return ExitFailed;
     }
-    out << file << ": " << SizeText(*level) << ", " << StartText(*level) << ", " << StartHeadingText(*level)
-        << "\n"
+    out << Plain(file) << ": " << SizeText(*level) << ", " << StartText(*level) << ", "
+        << StartHeadingText(*level) << "\n"
         << ShowText(*level);
     return ExitOk;
 }
@@ -214,7 +214,7 @@ int RunPicture(const std::string& file, const std::string& picture, std::ostream
         case PictureResult::Outcome::Written:
             return ExitOk;
         case PictureResult::Outcome::CannotDraw:
-            err << file << ": " << written.Reason << "\n";
+            err << Plain(file) << ": " << written.Reason << "\n";
             return ExitFailed;
         case PictureResult::Outcome::CannotWrite:
             break;
@@ -277,11 +277,11 @@ int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std
             }
             incoming = ParseHeading(arguments[++i]);
             if (!incoming) {
-                return UsageError(
-                    err, "the heading '" + arguments[i] + "' is not DX,DY with each of them -1, 0 or 1");
+                return UsageError(err, "the heading '" + Plain(arguments[i]) +
+                                           "' is not DX,DY with each of them -1, 0 or 1");
             }
         } else if (argument.size() > 1 && argument.front() == '-') {
-            return UsageError(err, "unknown option '" + argument + "' for " + command);
+            return UsageError(err, "unknown option '" + Plain(argument) + "' for " + Plain(command));
         } else {
             files.push_back(argument);
         }
@@ -305,7 +305,7 @@ int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std
         }
         return RunPicture(files[0], files[1], err);
     }
-    return UsageError(err, "unknown command '" + command + "'");
+    return UsageError(err, "unknown command '" + Plain(command) + "'");
 }
 
 }  // namespace
@@ -359,7 +359,7 @@ std::string TableHeader()
 
 std::string TableRow(const std::filesystem::path& file, const Level& level, const Solution& solution)
 {
-    const std::string name = file.stem().string();
+    const std::string name = Plain(file.stem().string());
     const std::string presses = solution.Keys ? std::to_string(solution.Keys->size()) : "no way";
     return "| " + name + " | " + SizeText(level) + " | " + presses + " | " +
            std::to_string(solution.Reachable) + " | " + std::to_string(solution.Traps) + " |\n";
