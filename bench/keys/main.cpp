@@ -8,10 +8,10 @@
 // them. With --corner N, an Enter goes before every (N - 1)-th press, not
 // timed: the game's player then turns at each corner of a ring of N cells a
 // side. --burst presses all of them at once, as fast as the server takes
-// them, and prints one time: until the last change to the pixels before the
-// window is quiet for half a second. --whole times each press until the
-// window has grown and all of it has been painted since the press (a press
-// that loads a larger level).
+// them, and prints one time, until the last change to the pixels before the
+// window is quiet for half a second, and how many changes it saw. --whole
+// times each press until the window has grown and all of it has been
+// painted since the press (a press that loads a larger level).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -165,15 +165,18 @@ int main(int argc, char* argv[])
         }
         xcb_flush(connection);
         long long last = -1;
+        int changes = 0;
         while (damage.Next(0.5)) {
             last = MicrosSince(start);
+            ++changes;
             damage.Subtract();
         }
         if (last < 0) {
             std::fprintf(stderr, "vrangsti-keys: the burst changed nothing\n");
             return 1;
         }
-        std::printf("%lld\n", last);
+        // Then how many times the pixels changed: about once a frame shown.
+        std::printf("%lld %d\n", last, changes);
         xcb_disconnect(connection);
         return 0;
     }
