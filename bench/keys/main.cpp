@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <poll.h>
 
@@ -96,6 +98,50 @@ private:
     xcb_damage_damage_t reports_;
 };
 
+// Which pixels of a window have changed, row by row as sorted runs.
+class Coverage {
+public:
+    void Reset(int width, int height)
+    {
+        width_ = width;
+        rows_.assign(static_cast<std::size_t>(std::max(height, 0)), {});
+        whole_ = 0;
+    }
+
+    // Adds a changed rectangle; true once every pixel has changed.
+    bool Add(int x, int y, int width, int height)
+    {
+        const int left = std::max(x, 0);
+        const int right = std::min(x + width, width_);
+        const int rows = static_cast<int>(rows_.size());
+        for (int row = std::max(y, 0); row < std::min(y + height, rows) && left < right; ++row) {
+            std::vector<std::pair<int, int>>& runs = rows_[static_cast<std::size_t>(row)];
+            const bool wasWhole = runs.size() == 1 && runs[0] == std::make_pair(0, width_);
+            std::pair<int, int> added(left, right);
+            std::vector<std::pair<int, int>> merged;
+            for (const auto& run : runs) {
+                if (run.second < added.first || run.first > added.second) {
+                    merged.push_back(run);
+                } else {
+                    added = {std::min(added.first, run.first), std::max(added.second, run.second)};
+                }
+            }
+            merged.push_back(added);
+            std::sort(merged.begin(), merged.end());
+            runs = std::move(merged);
+            if (!wasWhole && runs.size() == 1 && runs[0] == std::make_pair(0, width_)) {
+                ++whole_;
+            }
+        }
+        return !rows_.empty() && whole_ == static_cast<int>(rows_.size());
+    }
+
+private:
+    int width_ = 0;
+    std::vector<std::vector<std::pair<int, int>>> rows_;
+    int whole_ = 0;
+};
+
 long long MicrosSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
@@ -145,10 +191,10 @@ int main(int argc, char* argv[])
     }
     std::free(
         xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
-    // A report on each change after a subtract; or, for --whole, on each
-    // growth of the bounding box of what changed.
+    // A report on each change after a subtract; or, for --whole, one on
+    // every rectangle changed.
     Damage damage(connection, window, extension->first_event,
-                  whole ? XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX : XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                  whole ? XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES : XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     // The Enter before the i-th press, if any.
     const auto turn = [&](int i) {
         if (corner > 1 && i % (corner - 1) == 0 && i > 0) {
@@ -195,18 +241,28 @@ int main(int argc, char* argv[])
         Press(connection, root, key);
         xcb_flush(connection);
         bool seen = false;
+        // Only what changed at the grown size counts: the server's own
+        // filling of the new strips is not the window painted.
+        Coverage painted;
+        int paintedWidth = -1;
+        int paintedHeight = -1;
         for (Event event = damage.Next(5.0); event; event = damage.Next(5.0)) {
             if (!whole) {
                 seen = true;
                 break;
             }
-            // All of the grown window changed since the press.
             const auto* report = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
-            const bool grown =
-                report->geometry.width != before->width || report->geometry.height != before->height;
-            if (grown && report->area.x <= 0 && report->area.y <= 0 &&
-                report->area.x + report->area.width >= report->geometry.width &&
-                report->area.y + report->area.height >= report->geometry.height) {
+            const int width = report->geometry.width;
+            const int height = report->geometry.height;
+            if (width == before->width && height == before->height) {
+                continue;
+            }
+            if (width != paintedWidth || height != paintedHeight) {
+                painted.Reset(width, height);
+                paintedWidth = width;
+                paintedHeight = height;
+            }
+            if (painted.Add(report->area.x, report->area.y, report->area.width, report->area.height)) {
                 seen = true;
                 break;
             }
