@@ -116,6 +116,10 @@ inside_of() {
     xdotool getwindowgeometry "$1" | awk '/Geometry/ { sub("x", " ", $2); print $2 }'
 }
 
+grown_from() {
+    [ "$(inside_of "$1")" != "$2" ]
+}
+
 # Ends the game (by its process, which /usr/bin/time waits for) or the floor.
 stop() {
     pid=$(xdotool getwindowpid "$window" 2>/dev/null || true)
@@ -252,16 +256,25 @@ if [ -n "$loads" ]; then
         ring "$n" >"$folder/Level2.dat"
         : >"$work/load$n"
         : >"$work/floorload$n"
+        # The sizes before and after, from a load not timed: on the way the
+        # window can pass through other sizes.
+        start Vrangsti "$folder/vrangsti"
+        small=$(inside_of "$window")
+        "$keys" "$window" 1 37 >/dev/null
+        wait_until grown_from "$window" "$small" || { echo "the window does not grow" >&2; exit 1; }
+        sleep 1
+        grown=$(inside_of "$window")
+        stop
         i=0
         while [ "$i" -lt $(( runs * 3 )) ]; do
             start Vrangsti "$folder/vrangsti"
-            small=$(inside_of "$window")
-            "$keys" "$window" 1 37 --whole >>"$work/load$n"
-            grown=$(inside_of "$window")
+            # shellcheck disable=SC2086
+            "$keys" "$window" 1 37 --whole $grown >>"$work/load$n"
             stop
             # shellcheck disable=SC2086
             start Floor "$floor" $small --grow $grown
-            "$keys" "$window" 1 37 --whole >>"$work/floorload$n"
+            # shellcheck disable=SC2086
+            "$keys" "$window" 1 37 --whole $grown >>"$work/floorload$n"
             stop
             i=$((i + 1))
         done

@@ -1,7 +1,7 @@
 // Key press to pixels: presses a key through XTest and waits until XDamage
 // reports that the window's pixels changed, and prints the time in
 // microseconds.
-//   vrangsti-keys WINDOW PRESSES KEY [--corner N] [--skip K] [--burst | --whole]
+//   vrangsti-keys WINDOW PRESSES KEY [--corner N] [--skip K] [--burst | --whole W H]
 // WINDOW is the X window id, KEY a keycode (37 is the left Ctrl, 36 Enter).
 // Each press on its own, after the window has been quiet for 30 ms, one
 // line a press; --skip K presses the first K the same way without printing
@@ -10,8 +10,9 @@
 // side. --burst presses all of them at once, as fast as the server takes
 // them, and prints one time, until the last change to the pixels before the
 // window is quiet for half a second, and how many changes it saw. --whole
-// times each press until the window has grown and all of it has been
-// painted since the press (a press that loads a larger level).
+// W H times each press until the window is W x H and every pixel of it has
+// changed at that size (a press that loads a larger level: the window can
+// pass through other sizes on the way).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -152,8 +153,9 @@ long long MicrosSince(Clock::time_point start)
 int main(int argc, char* argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr,
-                     "usage: vrangsti-keys WINDOW PRESSES KEY [--corner N] [--skip K] [--burst | --whole]\n");
+        std::fprintf(
+            stderr,
+            "usage: vrangsti-keys WINDOW PRESSES KEY [--corner N] [--skip K] [--burst | --whole W H]\n");
         return 2;
     }
     const auto window = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
@@ -163,6 +165,8 @@ int main(int argc, char* argv[])
     int skip = 0;
     bool burst = false;
     bool whole = false;
+    int wholeWidth = 0;
+    int wholeHeight = 0;
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--corner") == 0 && i + 1 < argc) {
             corner = std::atoi(argv[++i]);
@@ -170,8 +174,10 @@ int main(int argc, char* argv[])
             skip = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--burst") == 0) {
             burst = true;
-        } else if (std::strcmp(argv[i], "--whole") == 0) {
+        } else if (std::strcmp(argv[i], "--whole") == 0 && i + 2 < argc) {
             whole = true;
+            wholeWidth = std::atoi(argv[++i]);
+            wholeHeight = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr, "vrangsti-keys: unknown argument %s\n", argv[i]);
             return 2;
@@ -231,36 +237,23 @@ int main(int argc, char* argv[])
         turn(i);
         xcb_flush(connection);
         damage.Quiet(0.030);
-        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> before(
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
-        if (!before) {
-            std::fprintf(stderr, "vrangsti-keys: no window %u\n", window);
-            return 1;
-        }
         const auto start = Clock::now();
         Press(connection, root, key);
         xcb_flush(connection);
         bool seen = false;
-        // Only what changed at the grown size counts: the server's own
-        // filling of the new strips is not the window painted.
+        // Only what changed at the size asked for counts: neither the
+        // server's own filling of new strips nor a paint at a size passed
+        // on the way is the window shown.
         Coverage painted;
-        int paintedWidth = -1;
-        int paintedHeight = -1;
+        painted.Reset(wholeWidth, wholeHeight);
         for (Event event = damage.Next(5.0); event; event = damage.Next(5.0)) {
             if (!whole) {
                 seen = true;
                 break;
             }
             const auto* report = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
-            const int width = report->geometry.width;
-            const int height = report->geometry.height;
-            if (width == before->width && height == before->height) {
+            if (report->geometry.width != wholeWidth || report->geometry.height != wholeHeight) {
                 continue;
-            }
-            if (width != paintedWidth || height != paintedHeight) {
-                painted.Reset(width, height);
-                paintedWidth = width;
-                paintedHeight = height;
             }
             if (painted.Add(report->area.x, report->area.y, report->area.width, report->area.height)) {
                 seen = true;
@@ -269,7 +262,7 @@ int main(int argc, char* argv[])
         }
         if (!seen) {
             std::fprintf(stderr, "vrangsti-keys: press %d %s\n", i + 1,
-                         whole ? "did not repaint a grown window" : "changed nothing");
+                         whole ? "did not paint the window whole at its size" : "changed nothing");
             return 1;
         }
         const long long micros = MicrosSince(start);
