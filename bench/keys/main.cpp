@@ -11,8 +11,7 @@
 // them, and prints one time, until the last change to the pixels before the
 // window is quiet for half a second, and how many changes it saw. --whole
 // W H times each press until the window is W x H and every pixel of it has
-// changed at that size (a press that loads a larger level: the window can
-// pass through other sizes on the way).
+// changed since the press (a press that loads a larger level).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -241,9 +240,10 @@ int main(int argc, char* argv[])
         Press(connection, root, key);
         xcb_flush(connection);
         bool seen = false;
-        // Only what changed at the size asked for counts: neither the
-        // server's own filling of new strips nor a paint at a size passed
-        // on the way is the window shown.
+        // Everything painted since the press counts, at whatever size the
+        // window had then (a load can pass through other sizes on the way,
+        // and what was painted at one of them stays); the window is shown
+        // once it has its size and all of it has been painted.
         Coverage painted;
         painted.Reset(wholeWidth, wholeHeight);
         for (Event event = damage.Next(5.0); event; event = damage.Next(5.0)) {
@@ -252,10 +252,9 @@ int main(int argc, char* argv[])
                 break;
             }
             const auto* report = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
-            if (report->geometry.width != wholeWidth || report->geometry.height != wholeHeight) {
-                continue;
-            }
-            if (painted.Add(report->area.x, report->area.y, report->area.width, report->area.height)) {
+            const bool covered =
+                painted.Add(report->area.x, report->area.y, report->area.width, report->area.height);
+            if (covered && report->geometry.width == wholeWidth && report->geometry.height == wholeHeight) {
                 seen = true;
                 break;
             }
