@@ -180,6 +180,7 @@ private slots:
         // A level load that widens the main window leaves it where it is.
         const QPoint before = game.window->Form2->pos();
         game.window->SetMainWindowWidth(9000);
+        game.window->SetMainWindowHeight(game.window->MainWindowHeight());
         QCOMPARE(game.window->Form2->pos(), before);
     }
 };
