@@ -1,5 +1,7 @@
 // Loading a level, against reading the bytes of its file.
 #include "BenchLevels.h"
+#include "files/FolderLevelFiles.h"
+#include "game/LevelFile.h"
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
@@ -10,7 +12,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vrangsti::bench {
@@ -33,6 +37,27 @@ void BM_LoadLevel(benchmark::State& state)
     }
     if (window.Ended()) {
         state.SkipWithError("the level does not load");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// The level reader alone on the same file: what a load shows no sooner
+// than, on top of the window's own growing and painting (bench/keys.sh).
+void BM_ReadLevel(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = MixedLevel(n, n / 2 + 1, n / 2 + 1);
+    testing::LevelFolder folder;
+    folder.Write(1, text);
+    const std::filesystem::path path = folder.File(1);
+    bool read = true;
+    for (auto _ : state) {
+        LevelResult result = ReadLevelFile(path);
+        read = read && std::holds_alternative<Level>(result);
+        benchmark::DoNotOptimize(result);
+    }
+    if (!read) {
+        state.SkipWithError("the level does not read");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -82,7 +107,8 @@ void BM_StoreCells(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LoadLevel)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadLevel)->Arg(100)->Arg(195)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLevel)->Arg(195)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFile)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreCells)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

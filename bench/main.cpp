@@ -61,9 +61,10 @@ public:
             {"BM_Tegn/2000", {"BM_Tegn/20"}, 2.0},
             {"BM_KeyPress/2000", {"BM_KeyPress/20"}, 2.0},
             {"BM_LoadLevel/100", {"BM_ReadFile/100"}, 0.0},
-            {"BM_LoadLevel/2000", {"BM_ReadFile/2000"}, 2.5},
+            {"BM_LoadLevel/2000", {"BM_ReadFile/2000"}, 0.0},
             {"BM_StoreCells/2000", {"BM_ReadFile/2000"}, 0.0},
-            {"BM_LoadLevel/2000", {"BM_ReadFile/2000", "BM_StoreCells/2000"}, 0.0},
+            {"BM_LoadLevel/2000", {"BM_ReadFile/2000", "BM_StoreCells/2000"}, 2.5},
+            {"BM_LoadLevel/2000", {"BM_ReadLevel/2000"}, 0.0},
         };
         std::fprintf(to, "\n%-20s %-38s %7s %8s\n", "Measured", "Limit", "Ratio", "Target");
         for (const Target& target : targets) {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
@@ -356,10 +357,12 @@ private slots:
 
         // Every step keeps the whole cell in sight, scrolling only when it
         // would leave, and then just far enough.
-        for (int step = 1; step < 40; ++step) {
+        constexpr int OneByOne = 30;
+        for (int step = 1; step < OneByOne; ++step) {
             const QRect before = sight();
             game.Key(Qt::Key_Control);
             QCOMPARE(window.State().PlayerX, std::int16_t(step + 1));
+            QCoreApplication::sendPostedEvents();
             const QRect now = sight();
             QVERIFY2(now.contains(cell()), qPrintable(QStringLiteral("step %1").arg(step)));
             if (before.contains(cell())) {
@@ -369,6 +372,22 @@ private slots:
             }
         }
         QVERIFY(across->value() > 0 && down->value() > 0);
+
+        // Keys that come together are each carried out at once, and the view
+        // then moves once, to where the player ends.
+        const QRect before = sight();
+        const QSignalSpy acrossMoves(across, &QScrollBar::valueChanged);
+        const QSignalSpy downMoves(down, &QScrollBar::valueChanged);
+        for (int step = OneByOne; step < 40; ++step) {
+            game.Key(Qt::Key_Control);
+            QCOMPARE(window.State().PlayerX, std::int16_t(step + 1));
+        }
+        QCOMPARE(sight(), before);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(sight().contains(cell()));
+        QVERIFY(sight().right() == cell().right() && sight().bottom() == cell().bottom());
+        QCOMPARE(acrossMoves.count(), 1);
+        QCOMPARE(downMoves.count(), 1);
     }
 
     void largeBoardTakesAFewBytesACell()

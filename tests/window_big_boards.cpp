@@ -63,6 +63,88 @@ private slots:
             qPrintable(QStringLiteral("after being shown again: ") + problem), PatienceMs);
     }
 
+    // Presses that come all at once are each carried out, and the view,
+    // which follows the player once before each paint rather than once a
+    // key, ends on the player's whole cell with the board exact round it.
+    void burstEndsOnThePlayer_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("1000 x 1000, 60 presses") << 1000 << 60;
+        QTest::newRow("2000 x 2000, 120 presses") << 2000 << 120;
+    }
+
+    void burstEndsOnThePlayer()
+    {
+        QFETCH(int, n);
+        QFETCH(int, presses);
+        GameRun game;
+        const std::string level = BigLevel(n);
+        game.Folder().Write(1, level);
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const XSession& session = game.Session();
+        QString problem;
+        QVERIFY2(WaitUntil([&] {
+                     problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 1, 1);
+                     return problem.isEmpty();
+                 }),
+                 qPrintable(problem));
+
+        // One xdotool, no pause between the keys.
+        QStringList keys{QStringLiteral("--delay"), QStringLiteral("0")};
+        for (int i = 0; i < presses; ++i) {
+            keys << QStringLiteral("ctrl");
+        }
+        QVERIFY2(session.KeysTo(window, keys), "the game does not have the keyboard");
+        const int at = 1 + presses;
+        const auto check = [&] {
+            const QImage screen = session.Screenshot();
+            const QRect sight = Sight(session, window);
+            problem = CheckPlayerCell(screen, sight, level, n, at, at, 40);
+            if (!problem.isEmpty()) {
+                return false;
+            }
+            // The whole cell round the marker, which lies centred across
+            // it, its top 25 pixels down: the cell's edges show its tile,
+            // not a scroll bar or the window's edge (the marker reaches
+            // the bottom row in its middle only).
+            QRect red;
+            for (int y = sight.top(); y <= sight.bottom(); ++y) {
+                for (int x = sight.left(); x <= sight.right(); ++x) {
+                    if (screen.pixel(x, y) == qRgb(255, 0, 0)) {
+                        red |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+            const QPoint guess(red.center().x() - TileW / 2, red.top() - 25);
+            const int value = Value(level, n, at, at);
+            const auto whole = [&](QPoint cell) {
+                for (int y = 0; y < TileH; ++y) {
+                    for (int x = 0; x < TileW; ++x) {
+                        const bool edge =
+                            x == 0 || x == TileW - 1 || y == 0 || (y == TileH - 1 && (x < 10 || x > 32));
+                        if (edge &&
+                            At(screen, cell + QPoint(x, y)) != Strip().pixel((value - 1) * TileW + x, y)) {
+                            return false;
+                        }
+                    }
+                }
+                return true;
+            };
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    if (whole(guess + QPoint(dx, dy))) {
+                        return true;
+                    }
+                }
+            }
+            problem = QStringLiteral("the player's cell near %1,%2 is cut").arg(guess.x()).arg(guess.y());
+            return false;
+        };
+        QVERIFY2(WaitUntil(check), qPrintable(QStringLiteral("after %1 presses: ").arg(presses) + problem));
+    }
+
     // Where the board is too tall but not too wide, only the height is cut:
     // a scroll bar down the side, none along the bottom, every column in
     // sight; and where the framed window is exactly as tall as the screen,

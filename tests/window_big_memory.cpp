@@ -36,37 +36,59 @@ class BigBoardMemoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // One table: the peak at 195 x 195 within 24 MiB of the 5 x 5 peak, at
-    // 1000 x 1000 within 64 MiB.
+    // The peak of each board against the 5 x 5 one on the same screen: the
+    // view holds the cells and no more than the window's own buffer of
+    // pixels (32 MiB at 3840 x 2160), so a screenful costs little more.
+    void peakMemoryOfAScreenful_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("mostMiB");  // over the 5 x 5 peak
+        QTest::newRow("195 x 195 on 1280 x 1024") << 96 << QSize(1280, 1024) << 195 << 24;
+        QTest::newRow("1000 x 1000 on 1280 x 1024") << 96 << QSize(1280, 1024) << 1000 << 64;
+        QTest::newRow("195 x 195 on 3840 x 2160 at ratio 2") << 192 << QSize(3840, 2160) << 195 << 40;
+    }
+
     void peakMemoryOfAScreenful()
     {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's own memory hides the game's");
 #endif
+        QFETCH(int, dpi);
+        QFETCH(QSize, screen);
+        QFETCH(int, n);
+        QFETCH(int, mostMiB);
         std::map<int, long> peaks;
-        for (const int n : {5, 195, 1000}) {
-            GameRun game;
-            const std::string level = BigLevel(n);
+        for (const int size : {5, n}) {
+            GameRun game(dpi, screen.width(), screen.height());
+            const std::string level = BigLevel(size);
             game.Folder().Write(1, level);
             const QString window = game.Start();
             QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
-            QString problem;
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                (problem = CheckPlayerCell(game.Session().Screenshot(), Sight(game.Session(), window), level,
-                                           n, 1, 1))
-                    .isEmpty(),
-                qPrintable(problem), PatienceMs);
+            // Drawn: the marker's red in the window.
+            QVERIFY(WaitUntil([&] {
+                const QRect inside = game.Session().InsideGeometry(window);
+                const QImage shot = game.Session().Screenshot().copy(inside);
+                for (int y = 0; y < shot.height(); ++y) {
+                    const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+                    for (int x = 0; x < shot.width(); ++x) {
+                        if ((row[x] & 0xffffff) == 0xff0000) {
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            }));
             const std::optional<long> peak = StatusKilobytes(static_cast<pid_t>(game.ProcessId()), "VmHWM");
             QVERIFY(peak.has_value());
             const QRect inside = game.Session().InsideGeometry(window);
-            qInfo("%4d x %-4d window %4d x %-4d peak %6.1f MiB", n, n, inside.width(), inside.height(),
+            qInfo("%4d x %-4d window %4d x %-4d peak %6.1f MiB", size, size, inside.width(), inside.height(),
                   static_cast<double>(*peak) / 1024);
-            peaks[n] = *peak;
+            peaks[size] = *peak;
         }
-        QVERIFY2(peaks[195] - peaks[5] <= 24 * 1024,
-                 qPrintable(QStringLiteral("%1 KiB").arg(peaks[195] - peaks[5])));
-        QVERIFY2(peaks[1000] - peaks[5] <= 64 * 1024,
-                 qPrintable(QStringLiteral("%1 KiB").arg(peaks[1000] - peaks[5])));
+        QVERIFY2(peaks[n] - peaks[5] <= mostMiB * 1024,
+                 qPrintable(QStringLiteral("%1 KiB over 5 x 5").arg(peaks[n] - peaks[5])));
     }
 
     void underAnAddressSpaceLimit_data()

@@ -26,7 +26,21 @@ void BoardScrollArea::ShowBars(bool asNeeded)
 void BoardScrollArea::KeepInSight(const QRect& area)
 {
     sight_ = area;
-    Reveal();
+    if (revealing_) {
+        return;
+    }
+    // Each scroll has the whole part in sight copied, on the X server too,
+    // though only the last place is ever seen: the keys that came in with
+    // this one are taken first. Posted at normal priority, the scroll still
+    // comes before the repaint, which Qt posts at a low one.
+    revealing_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            revealing_ = false;
+            Reveal();
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {

@@ -14,7 +14,9 @@ public:
 
     // Scrolls as little as it takes to show the whole of `area` (in the
     // inside area's coordinates), and again whenever the part in sight
-    // changes size.
+    // changes size. The scroll waits for the events at hand and comes
+    // before the next paint: keys that arrive together move the view once,
+    // to the last area asked for.
     void KeepInSight(const QRect& area);
     // Scroll bars where the inside area does not fit, or none at all.
     void ShowBars(bool asNeeded);
@@ -27,6 +29,7 @@ private:
     void Reveal();
 
     QRect sight_;
+    bool revealing_ = false;  // a scroll is on its way
 };
 
 }  // namespace vrangsti

@@ -160,7 +160,9 @@ float Form1::TileStripHeight() const
 
 void Form1::SetMainWindowWidth(float twips)
 {
-    // Taken with the height, the last step of the sizing.
+    // The window is fitted once, at the height, the last step of the
+    // sizing: fitted here too it went through the new width at the old
+    // height, and a load of a larger board was painted whole at both sizes.
     windowWidth_ = twips;
 }
 

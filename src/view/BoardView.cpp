@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrangsti {
@@ -20,6 +21,10 @@ int WholeRatio(double ratio)
     const double whole = std::round(ratio);
     return whole >= 1.0 && std::abs(ratio - whole) < 1e-9 ? static_cast<int>(whole) : 1;
 }
+
+// The most pixels made at a time, in bytes: 2 MiB, 136 rows of a screen
+// 3840 pixels wide, beside the 32 MiB of that window's own buffer.
+constexpr int BandBytes = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -103,27 +108,33 @@ QRect BoardView::PlayerCell() const
 void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    // Only what is exposed is made, rectangle by rectangle, in device pixels,
-    // into pixels kept from one paint to the next: after a step that is the
-    // marker's old and new place, on a board larger than the screen never
-    // more than the part in sight. The frame is the black that Render
-    // leaves round the drawing area.
+    // Only what is exposed is made, rectangle by rectangle, in device pixels:
+    // after a step that is the marker's old and new place, on a board larger
+    // than the screen never more than the part in sight. A large rectangle
+    // is made band by band into the same few rows of pixels, so the paint
+    // never holds a second window's worth of them beside Qt's own buffer.
+    // The frame is the black that Render leaves round the drawing area.
     const QPoint corner(FramePixels, FramePixels);
     for (const QRect& rect : event->region()) {
         const QRect exposed = rect & ViewRect();
         if (exposed.isEmpty()) {
             continue;
         }
-        const QSize size = exposed.size() * factor_;
-        const std::size_t pixels = static_cast<std::size_t>(size.width()) * size.height();
+        const int width = exposed.width() * factor_;
+        const int bandRows = std::clamp(BandBytes / (width * 4) / factor_, 1, exposed.height());
+        const std::size_t pixels = static_cast<std::size_t>(width) * bandRows * factor_;
         if (scratch_.size() < pixels) {
             scratch_.assign(pixels, 0);
         }
-        QImage part(reinterpret_cast<uchar*>(scratch_.data()), size.width(), size.height(), size.width() * 4,
-                    QImage::Format_RGB32);
-        drawing_.Render(part, (exposed.topLeft() - corner) * factor_, factor_);
-        part.setDevicePixelRatio(factor_);
-        painter.drawImage(exposed.topLeft(), part);
+        for (int top = exposed.top(); top <= exposed.bottom(); top += bandRows) {
+            const QRect band(exposed.left(), top, exposed.width(),
+                             std::min(bandRows, exposed.bottom() + 1 - top));
+            QImage part(reinterpret_cast<uchar*>(scratch_.data()), width, band.height() * factor_, width * 4,
+                        QImage::Format_RGB32);
+            drawing_.Render(part, (band.topLeft() - corner) * factor_, factor_);
+            part.setDevicePixelRatio(factor_);
+            painter.drawImage(band.topLeft(), part);
+        }
     }
 }
 

@@ -65,7 +65,7 @@ private:
     BoardDrawing drawing_;
     float widthTwips_ = 0;
     float heightTwips_ = 0;
-    std::vector<QRgb> scratch_;  // the pixels of one paint, kept for the next
+    std::vector<QRgb> scratch_;  // the pixels of one band, kept for the next
 };
 
 }  // namespace vrangsti
