@@ -4,6 +4,7 @@
 // Every wait here is for a condition, with a time limit (support/Waiting.h).
 #pragma once
 
+#include "TestProcesses.h"
 #include "Waiting.h"
 
 #include <QImage>
@@ -61,8 +62,15 @@ public:
     QString Focus() const;
     bool WaitForFocus(const QString& window, std::chrono::milliseconds limit = Patience) const;
     // Asks the window manager to make the window the active one, as a task
-    // bar does, and waits until it has the keyboard.
+    // bar does, and waits until it is shown and has the keyboard; false,
+    // with what was last seen in the log, when it does not within `limit`.
     bool Activate(const QString& window, std::chrono::milliseconds limit = Patience) const;
+    // Asks the window manager to minimise the window, and waits until it is
+    // iconic (its WM_STATE, or hidden in _NET_WM_STATE); false as Activate.
+    bool Minimise(const QString& window, std::chrono::milliseconds limit = Patience) const;
+    bool Iconic(const QString& window) const;
+    // IsViewable, IsUnMapped or IsUnviewable, as xwininfo tells.
+    QString MapState(const QString& window) const;
     // Presses the keys once `window` has the keyboard; false, pressing none,
     // when it does not get it.
     bool KeysTo(const QString& window, const QStringList& keys) const;
@@ -92,9 +100,11 @@ private:
     QString windowManagerName_;
     QString display_;
     QString error_;
-    std::unique_ptr<QProcess> server_;
-    std::unique_ptr<QProcess> windowManager_;
     QTemporaryDir settings_;  // the window manager's, where it takes a file
+    // Ended in the reverse order: the window manager, the bus, the server.
+    std::unique_ptr<SessionLeader> server_;
+    std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<SessionLeader> windowManager_;
 };
 
 }  // namespace vrangsti::testing
