@@ -309,7 +309,12 @@ QString XSession::Focus() const
 
 bool XSession::WaitForFocus(const QString& window, std::chrono::milliseconds limit) const
 {
-    return WaitUntil([&] { return Focus() == window; }, limit);
+    const QString problem = WaitForValue([&] { return Focus(); }, window, limit);
+    if (!problem.isEmpty()) {
+        qWarning("the keyboard does not come to the window %s: at %s", qPrintable(window),
+                 qPrintable(problem));
+    }
+    return problem.isEmpty();
 }
 
 QString XSession::MapState(const QString& window) const
@@ -387,10 +392,7 @@ bool XSession::Activate(const QString& window, std::chrono::milliseconds limit) 
 
 bool XSession::KeysTo(const QString& window, const QStringList& keys) const
 {
-    const QString problem = WaitForValue([&] { return Focus(); }, window);
-    if (!problem.isEmpty()) {
-        qWarning("the keys %s are not pressed: the keyboard is not at the window %s",
-                 qPrintable(keys.join(' ')), qPrintable(problem));
+    if (!WaitForFocus(window)) {
         return false;
     }
     // One xdotool for all of them: each key after the one before, with no

@@ -60,6 +60,8 @@ public:
     // The window that has the keyboard, as xdotool names windows; keys that
     // xdotool presses go there.
     QString Focus() const;
+    // False, with the window that had it last in the log, when the keyboard
+    // does not come to `window` within `limit`.
     bool WaitForFocus(const QString& window, std::chrono::milliseconds limit = Patience) const;
     // Asks the window manager to make the window the active one, as a task
     // bar does, and waits until it is shown and has the keyboard; false,
@@ -68,9 +70,6 @@ public:
     // Asks the window manager to minimise the window, and waits until it is
     // iconic (its WM_STATE, or hidden in _NET_WM_STATE); false as Activate.
     bool Minimise(const QString& window, std::chrono::milliseconds limit = Patience) const;
-    bool Iconic(const QString& window) const;
-    // IsViewable, IsUnMapped or IsUnviewable, as xwininfo tells.
-    QString MapState(const QString& window) const;
     // Presses the keys once `window` has the keyboard; false, pressing none,
     // when it does not get it.
     bool KeysTo(const QString& window, const QStringList& keys) const;
@@ -90,6 +89,9 @@ public:
     bool SetMonitors(const QList<QRect>& monitors) const;
 
 private:
+    bool Iconic(const QString& window) const;
+    // IsViewable, IsUnMapped or IsUnviewable, as xwininfo tells.
+    QString MapState(const QString& window) const;
     bool StartServer();
     bool StartWindowManager();
     bool WindowManagerFramesAWindow();
