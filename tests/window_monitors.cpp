@@ -116,15 +116,15 @@ private slots:
             QVERIFY2(RestsOn(session, window, monitor), qPrintable(QString::number(ratio)));
             const Scale scale{ratio, 15.0};
             QString problem = QStringLiteral("no board");
-            WaitUntil([&] {
+            const QString seen = WaitForCheck([&] {
                 const QRect inside = session.InsideGeometry(window);
                 const QImage screen = session.Screenshot();
                 const QPoint origin = FindBoardAt(screen, inside, scale);
                 problem = origin.x() < 0 ? QStringLiteral("no board")
                                          : BoardDifference(screen, origin, level, 6, scale, inside);
-                return problem.isEmpty();
+                return problem;
             });
-            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("ratio %1: %2").arg(ratio).arg(problem)));
+            QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("ratio %1: %2").arg(ratio).arg(seen)));
         }
     }
 };
