@@ -36,13 +36,11 @@ private slots:
         const QRect inside = x.InsideGeometry(window);
         QImage screen;
         QPoint board(-1, -1);
-        QString difference;
-        WaitUntil([&] {
+        const QString difference = WaitForCheck([&] {
             screen = x.Screenshot();
             board = screen.isNull() ? QPoint(-1, -1) : FindBoard(screen, inside);
-            difference = board.x() < 0 ? QStringLiteral("no board view in the window")
-                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
-            return difference.isEmpty();
+            return board.x() < 0 ? QStringLiteral("no board view in the window")
+                                 : BoardDifference(screen, board, Cells, 5, QPoint(1, 3));
         });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         const QRect frame = x.FrameGeometry(window);

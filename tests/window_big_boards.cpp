@@ -33,34 +33,33 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& session = game.Session();
 
-        QTRY_VERIFY_WITH_TIMEOUT(WholeScreen.contains(session.FrameGeometry(window)), PatienceMs);
-        QString problem;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 1, 1))
-                .isEmpty(),
-            qPrintable(problem), PatienceMs);
+        const QString frame = WaitToSee([&] { return session.FrameGeometry(window); },
+                                        [](const QRect& seen) { return WholeScreen.contains(seen); });
+        QVERIFY2(frame.isEmpty(), qPrintable(QStringLiteral("frame ") + frame));
+        QString problem = WaitForCheck(
+            [&] { return CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 1, 1); });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
         // Far enough to leave the first screenful of a large board, the
         // player's whole cell in sight after every press.
         for (int at = 2; at <= 1 + presses; ++at) {
             QVERIFY2(session.KeysTo(window, {QStringLiteral("ctrl")}), "the game does not have the keyboard");
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at))
-                    .isEmpty(),
-                qPrintable(QStringLiteral("after press %1: ").arg(at - 1) + problem), PatienceMs);
+            problem = WaitForCheck([&] {
+                return CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at);
+            });
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("after press %1: ").arg(at - 1) + problem));
         }
         QVERIFY(WholeScreen.contains(session.FrameGeometry(window)));
 
         // Hidden and shown again, the window is painted anew from what the
         // view keeps: every cell in sight exact.
         const int at = 1 + presses;
-        session.Run(QStringLiteral("xdotool"),
-                    {QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+        QVERIFY2(session.Minimise(window), "the window is not minimised");
         QVERIFY2(session.Activate(window), "the game does not get the keyboard");
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at, 40))
-                .isEmpty(),
-            qPrintable(QStringLiteral("after being shown again: ") + problem), PatienceMs);
+        problem = WaitForCheck([&] {
+            return CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, at, at, 40);
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("after being shown again: ") + problem));
     }
 
     // Presses that come all at once are each carried out, and the view,
@@ -180,7 +179,9 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& session = game.Session();
         const QRect screenArea(0, 0, 1280, height);
-        QTRY_VERIFY_WITH_TIMEOUT(screenArea.contains(session.FrameGeometry(window)), 5000);
+        const QString frame = WaitToSee([&] { return session.FrameGeometry(window); },
+                                        [&](const QRect& seen) { return screenArea.contains(seen); });
+        QVERIFY2(frame.isEmpty(), qPrintable(QStringLiteral("frame ") + frame));
         const Scale scale{1, 15.0};
         const auto check = [&] {
             const QRect inside = session.InsideGeometry(window);
@@ -215,8 +216,8 @@ private slots:
             }
             return QString();
         };
-        QString problem;
-        QTRY_VERIFY2_WITH_TIMEOUT((problem = check()).isEmpty(), qPrintable(problem), 10000);
+        const QString problem = WaitForCheck(check);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // A board far larger than the screen with the player at its far corner:
@@ -230,12 +231,12 @@ private slots:
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& session = game.Session();
-        QTRY_VERIFY_WITH_TIMEOUT(WholeScreen.contains(session.FrameGeometry(window)), 5000);
-        QString problem;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, 40, 40, 40))
-                .isEmpty(),
-            qPrintable(problem), 10000);
+        const QString frame = WaitToSee([&] { return session.FrameGeometry(window); },
+                                        [](const QRect& seen) { return WholeScreen.contains(seen); });
+        QVERIFY2(frame.isEmpty(), qPrintable(QStringLiteral("frame ") + frame));
+        const QString problem = WaitForCheck(
+            [&] { return CheckPlayerCell(session.Screenshot(), Sight(session, window), level, 40, 40, 40); });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

@@ -175,15 +175,16 @@ private slots:
             message = session.FindWindow(QStringLiteral("Gratulerer"));
             return !window.isEmpty() || !message.isEmpty() || game.state() == QProcess::NotRunning;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(appeared(), PatienceMs);
-        QString problem;
+        QVERIFY2(WaitUntil(appeared), "neither the board nor the completion message shows");
         const QString what = QString::fromLatin1(QTest::currentDataTag());
         // What the player sees of the first level, which a second that fails
         // to load must leave as it is.
         QRect firstPlace;
         QRect firstMarker;
         if (message.isEmpty() && second > 0 && !window.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(session.FindWindow(QStringLiteral("Vrangsti")) == window, PatienceMs);
+            const QString main =
+                WaitForValue([&] { return session.FindWindow(QStringLiteral("Vrangsti")); }, window);
+            QVERIFY2(main.isEmpty(), qPrintable(QStringLiteral("main window ") + main));
             QVERIFY(WaitUntil([&] {
                 firstMarker = MarkerBox(session.Screenshot(), Sight(session, window));
                 return !firstMarker.isEmpty();
@@ -191,11 +192,13 @@ private slots:
             firstPlace = session.InsideGeometry(window);
             QVERIFY2(session.Activate(window), "the game does not get the keyboard");
             QVERIFY2(session.KeysTo(window, {QStringLiteral("ctrl")}), "the game does not have the keyboard");
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !(message = session.FindWindow(QStringLiteral("Gratulerer"))).isEmpty() ||
-                    CheckPlayerCell(session.Screenshot(), Sight(session, window), level2, second, 1, 1)
-                        .isEmpty(),
-                15000);
+            const QString next = WaitForCheck([&] {
+                message = session.FindWindow(QStringLiteral("Gratulerer"));
+                return message.isEmpty() ? CheckPlayerCell(session.Screenshot(), Sight(session, window),
+                                                           level2, second, 1, 1)
+                                         : QString();
+            });
+            QVERIFY2(next.isEmpty(), qPrintable(what + QStringLiteral(": level 2 ") + next));
         }
         if (!message.isEmpty()) {
             // The message, then the end with status 0 once it is closed.
@@ -243,16 +246,14 @@ private slots:
                  qPrintable(what + QStringLiteral(": ended without a word, status %1").arg(game.exitCode())));
         const int n = second > 0 ? second : first;
         const std::string& level = second > 0 ? level2 : level1;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 1, 1))
-                .isEmpty(),
-            qPrintable(what + QStringLiteral(": ") + problem), PatienceMs);
+        QString problem = WaitForCheck(
+            [&] { return CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 1, 1); });
+        QVERIFY2(problem.isEmpty(), qPrintable(what + QStringLiteral(": ") + problem));
         QVERIFY2(session.Activate(window), "the game does not get the keyboard");
         QVERIFY2(session.KeysTo(window, {QStringLiteral("ctrl")}), "the game does not have the keyboard");
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (problem = CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 2, 2))
-                .isEmpty(),
-            qPrintable(what + QStringLiteral(": ") + problem), PatienceMs);
+        problem = WaitForCheck(
+            [&] { return CheckPlayerCell(session.Screenshot(), Sight(session, window), level, n, 2, 2); });
+        QVERIFY2(problem.isEmpty(), qPrintable(what + QStringLiteral(": ") + problem));
         qInfo("%s: plays", qPrintable(what));
         game.kill();
         game.waitForFinished();

@@ -19,6 +19,7 @@
 
 using vrangsti::testing::PatienceMs;
 using vrangsti::testing::StartWithBytes;
+using vrangsti::testing::WaitForValue;
 using vrangsti::testing::WaitUntil;
 using vrangsti::testing::WithoutDisplay;
 using vrangsti::testing::XSession;
@@ -227,7 +228,9 @@ private slots:
             const QString shown = session_.WaitForWindow(window);
             QVERIFY2(!shown.isEmpty(), qPrintable(window + " does not show"));
             if (insideWidth > 0) {
-                QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(shown).width(), insideWidth, PatienceMs);
+                const QString width =
+                    WaitForValue([&] { return session_.InsideGeometry(shown).width(); }, insideWidth);
+                QVERIFY2(width.isEmpty(), qPrintable(QStringLiteral("inside width ") + width));
             }
             // Closed as the window manager closes it, once it has taken the
             // window on: the game ends.
@@ -268,7 +271,9 @@ private slots:
         QVERIFY(game.waitForStarted(5000));
         const QString window = session_.WaitForWindow(QStringLiteral("Vrangsti"));
         QVERIFY2(!window.isEmpty(), "no main window");
-        QTRY_COMPARE_WITH_TIMEOUT(session_.InsideGeometry(window).width(), FirstWidth, 10000);
+        const QString width =
+            WaitForValue([&] { return session_.InsideGeometry(window).width(); }, FirstWidth);
+        QVERIFY2(width.isEmpty(), qPrintable(QStringLiteral("inside width ") + width));
 
         // Ctrl reaches the goal of level 1, once the window has the keyboard.
         QVERIFY2(session_.Activate(window), "the game never gets the keyboard");

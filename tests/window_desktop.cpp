@@ -62,13 +62,8 @@ const QList<QStringList>& Requests(const QString& window)
 // the last difference seen.
 QString WaitForBoard(const XSession& session, QPoint origin)
 {
-    QString difference;
-    WaitUntil([&] {
-        return (difference =
-                    BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3), Dpi() == 96))
-            .isEmpty();
-    });
-    return difference;
+    return WaitForCheck(
+        [&] { return BoardDifference(session.Screenshot(), origin, Cells, 5, QPoint(1, 3), Dpi() == 96); });
 }
 
 // How long a window must keep its place and size, after a request, to be
@@ -117,18 +112,16 @@ private slots:
                      1s),
                  "the window does not come to rest");
         QPoint board(-1, -1);
-        QString difference;
-        WaitUntil([&] {
+        QString difference = WaitForCheck([&] {
             inside = session.InsideGeometry(window);
             const QImage screen = session.Screenshot();
             board = FindBoard(screen, inside, Pixels(120));
-            difference = board.x() < 0 ? QStringLiteral("no board view in the window at %1,%2 %3 x %4")
-                                             .arg(inside.x())
-                                             .arg(inside.y())
-                                             .arg(inside.width())
-                                             .arg(inside.height())
-                                       : BoardDifference(screen, board, Cells, 5, QPoint(1, 3), Dpi() == 96);
-            return difference.isEmpty();
+            return board.x() < 0 ? QStringLiteral("no board view in the window at %1,%2 %3 x %4")
+                                       .arg(inside.x())
+                                       .arg(inside.y())
+                                       .arg(inside.width())
+                                       .arg(inside.height())
+                                 : BoardDifference(screen, board, Cells, 5, QPoint(1, 3), Dpi() == 96);
         });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         const double twips = 1440.0 / Dpi();

@@ -56,7 +56,8 @@ private slots:
         QVERIFY2(RestsOn(session, window, MonitorA), "not back on A");
         // The whole board again, without scroll bars: a view of 20 x 645 +
         // 35 twips and the window's 250 twips over it, 879 pixels.
-        QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).width(), 879, 5000);
+        const QString width = WaitForValue([&] { return session.InsideGeometry(window).width(); }, 879);
+        QVERIFY2(width.isEmpty(), qPrintable(QStringLiteral("inside width ") + width));
 
         // At B's right edge the rules window would lie off B: it goes as
         // near as B allows, whole on B.
@@ -65,7 +66,9 @@ private slots:
         game.Menu(window, 48, 1);
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(MonitorB.contains(session.FrameGeometry(rules)), 5000);
+        const QString onB = WaitToSee([&] { return session.FrameGeometry(rules); },
+                                      [](const QRect& seen) { return MonitorB.contains(seen); });
+        QVERIFY2(onB.isEmpty(), qPrintable(QStringLiteral("rules frame ") + onB));
         const QRect main = session.FrameGeometry(window);
         const QRect placed = session.FrameGeometry(rules);
         QCOMPARE(placed.right(), MonitorB.right());
@@ -82,11 +85,15 @@ private slots:
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const XSession& session = game.Session();
         const QRect screen(0, 0, 800, 600);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(session.FrameGeometry(window)), 5000);
+        const QString frame = WaitToSee([&] { return session.FrameGeometry(window); },
+                                        [&](const QRect& seen) { return screen.contains(seen); });
+        QVERIFY2(frame.isEmpty(), qPrintable(QStringLiteral("frame ") + frame));
         game.Menu(window, 48, 1);
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(session.FrameGeometry(rules)), 5000);
+        const QString rulesFrame = WaitToSee([&] { return session.FrameGeometry(rules); },
+                                             [&](const QRect& seen) { return screen.contains(seen); });
+        QVERIFY2(rulesFrame.isEmpty(), qPrintable(QStringLiteral("rules frame ") + rulesFrame));
         QCOMPARE(session.FrameGeometry(rules).right(), screen.right());
     }
 
@@ -109,15 +116,15 @@ private slots:
             QVERIFY2(RestsOn(session, window, monitor), qPrintable(QString::number(ratio)));
             const Scale scale{ratio, 15.0};
             QString problem = QStringLiteral("no board");
-            WaitUntil([&] {
+            const QString seen = WaitForCheck([&] {
                 const QRect inside = session.InsideGeometry(window);
                 const QImage screen = session.Screenshot();
                 const QPoint origin = FindBoardAt(screen, inside, scale);
                 problem = origin.x() < 0 ? QStringLiteral("no board")
                                          : BoardDifference(screen, origin, level, 6, scale, inside);
-                return problem.isEmpty();
+                return problem;
             });
-            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("ratio %1: %2").arg(ratio).arg(problem)));
+            QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("ratio %1: %2").arg(ratio).arg(seen)));
         }
     }
 };

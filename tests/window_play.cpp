@@ -47,7 +47,8 @@ private slots:
 
         // Alt and F10 on their own leave the keys with the board.
         QVERIFY(game.KeysTo(window, {QStringLiteral("alt"), QStringLiteral("ctrl")}));
-        QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).width(), 148, PatienceMs);
+        const QString width = WaitForValue([&] { return session.InsideGeometry(window).width(); }, 148);
+        QVERIFY2(width.isEmpty(), qPrintable(QStringLiteral("inside width ") + width));
         QCOMPARE(session.FrameGeometry(window).topLeft(), first.topLeft());
 
         QVERIFY(

@@ -28,8 +28,9 @@ private slots:
         QVERIFY(!rules.isEmpty());
         // Frame beside frame: L + W, and T + 265 twips, 17 2/3 pixels.
         const QRect main = session.FrameGeometry(window);
-        QTRY_COMPARE_WITH_TIMEOUT(session.FrameGeometry(rules).topLeft(),
-                                  QPoint(main.x() + main.width(), main.y() + 18), PatienceMs);
+        const QString place = WaitForValue([&] { return session.FrameGeometry(rules).topLeft(); },
+                                           QPoint(main.x() + main.width(), main.y() + 18));
+        QVERIFY2(place.isEmpty(), qPrintable(QStringLiteral("rules frame at ") + place));
         QCOMPARE(session.InsideGeometry(rules).size(), QSize(325, 185));
 
         // It takes the keyboard, and its keys are not the game's: Ctrl would

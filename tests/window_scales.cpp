@@ -208,7 +208,7 @@ private slots:
             QRect main;
             // Drawn, and the window wholly on the screen: the game pulls a
             // window back on once it comes to rest partly off.
-            WaitUntil([&] {
+            const QString seen = WaitForCheck([&] {
                 inside = session.InsideGeometry(window);
                 screen = session.Screenshot();
                 origin = FindBoardAt(screen, inside, scale);
@@ -234,9 +234,9 @@ private slots:
                                   .arg(main.width())
                                   .arg(main.height());
                 }
-                return problem.isEmpty();
+                return problem;
             });
-            QVERIFY2(problem.isEmpty(), qPrintable(what + ": " + problem));
+            QVERIFY2(seen.isEmpty(), qPrintable(what + ": " + seen));
 
             // The rules window at its place, or as near as the screen allows.
             game.Menu(window, hjelp, 1);

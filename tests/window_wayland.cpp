@@ -72,7 +72,8 @@ private slots:
         StartGameCopy(game, environment, folder, QProcess::ForwardedOutputChannel);
         QVERIFY(game.waitForStarted(30000));
         if (x11Client) {
-            QTRY_VERIFY_WITH_TIMEOUT(HasXWindow(environment, QStringLiteral("Vrangsti")), PatienceMs);
+            QVERIFY2(WaitUntil([&] { return HasXWindow(environment, QStringLiteral("Vrangsti")); }),
+                     "no X11 window of the game");
         } else {
             // Shown as a Wayland window: its title given, then a picture
             // handed to the compositor for it.

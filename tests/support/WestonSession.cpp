@@ -8,11 +8,6 @@
 
 namespace vrangsti::testing {
 
-WestonSession::~WestonSession()
-{
-    Stop(compositor_.get());
-}
-
 QProcessEnvironment WestonSession::Environment() const
 {
     QProcessEnvironment environment = WithoutDisplay();
@@ -20,6 +15,9 @@ QProcessEnvironment WestonSession::Environment() const
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandDisplay());
     if (!xDisplay_.isEmpty()) {
         environment.insert(QStringLiteral("DISPLAY"), xDisplay_);
+    }
+    if (bus_ != nullptr) {
+        bus_->AddTo(environment);
     }
     return environment;
 }
@@ -31,6 +29,12 @@ bool WestonSession::Start()
         return false;
     }
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The bus first, so that the compositor and Xwayland find it too.
+    bus_ = std::make_unique<SessionBus>();
+    if (!bus_->Start(Environment())) {
+        error_ = bus_->Error();
+        return false;
+    }
     const QString log = runtime_.filePath(QStringLiteral("weston.log"));
     QStringList arguments{QStringLiteral("--backend=headless-backend.so"),
                           QStringLiteral("--socket=") + WaylandDisplay(),
@@ -41,7 +45,7 @@ bool WestonSession::Start()
     if (xwayland_) {
         arguments << QStringLiteral("--xwayland");
     }
-    compositor_ = std::make_unique<QProcess>();
+    compositor_ = std::make_unique<SessionLeader>();
     QProcessEnvironment environment = Environment();
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     compositor_->setProcessEnvironment(environment);

@@ -4,7 +4,8 @@
 // its windows from outside.
 #pragma once
 
-#include <QProcess>
+#include "TestProcesses.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ namespace vrangsti::testing {
 class WestonSession {
 public:
     explicit WestonSession(bool xwayland = false) : xwayland_(xwayland) {}
-    ~WestonSession();
+    ~WestonSession() = default;
     WestonSession(const WestonSession&) = delete;
     WestonSession& operator=(const WestonSession&) = delete;
 
@@ -25,7 +26,8 @@ public:
     QString Error() const { return error_; }
 
     // The environment of a program in this session: WAYLAND_DISPLAY and the
-    // runtime folder, DISPLAY for Xwayland or none, no platform chosen.
+    // runtime folder, DISPLAY for Xwayland or none, the session's bus, no
+    // platform chosen.
     QProcessEnvironment Environment() const;
     QString RuntimeDirectory() const { return runtime_.path(); }
     QString WaylandDisplay() const { return QStringLiteral("wayland-vrangsti"); }
@@ -36,7 +38,9 @@ private:
     QTemporaryDir runtime_;
     QString xDisplay_;
     QString error_;
-    std::unique_ptr<QProcess> compositor_;
+    // Ended in the reverse order: the compositor, with Xwayland, then the bus.
+    std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<SessionLeader> compositor_;
 };
 
 }  // namespace vrangsti::testing

@@ -29,8 +29,7 @@ QString FluxboxSettings(const QTemporaryDir& folder)
 }
 
 // How each window manager is started on its own display, empty when it
-// cannot be. Those that talk to a session bus get a private one, which ends
-// with them.
+// cannot be. Those that talk to a session bus find the session's.
 QStringList WindowManagerCommand(const QString& name, const QTemporaryDir& settings)
 {
     if (name == QLatin1String("openbox")) {
@@ -43,19 +42,14 @@ QStringList WindowManagerCommand(const QString& name, const QTemporaryDir& setti
         }
         return {name, QStringLiteral("-rc"), init};
     }
-    if (name == QLatin1String("icewm")) {
+    if (name == QLatin1String("icewm") || name == QLatin1String("xfwm4")) {
         return {name};
     }
-    const QStringList bus{QStringLiteral("dbus-run-session"), QStringLiteral("--")};
     if (name == QLatin1String("kwin_x11")) {
-        return bus + QStringList{name, QStringLiteral("--replace")};
+        return {name, QStringLiteral("--replace")};
     }
     if (name == QLatin1String("mutter")) {
-        return bus + QStringList{name, QStringLiteral("--x11"), QStringLiteral("--replace"),
-                                 QStringLiteral("--sm-disable")};
-    }
-    if (name == QLatin1String("xfwm4")) {
-        return bus + QStringList{name};
+        return {name, QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")};
     }
     return {};
 }
@@ -76,16 +70,17 @@ XSession::XSession(int dpi, int width, int height)
 {
 }
 
-XSession::~XSession()
-{
-    Stop(windowManager_.get());
-    Stop(server_.get());
-}
+// The window manager goes first, then the bus, then the server (the order
+// of the members), each with what it started.
+XSession::~XSession() = default;
 
 QProcessEnvironment XSession::Environment() const
 {
     QProcessEnvironment environment = WithoutDisplay();
     environment.insert(QStringLiteral("DISPLAY"), display_);
+    if (bus_ != nullptr) {
+        bus_->AddTo(environment);
+    }
     return environment;
 }
 
@@ -99,6 +94,11 @@ bool XSession::Start()
     // at once, is replaced by a new one on another number.
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (StartServer()) {
+            bus_ = std::make_unique<SessionBus>();
+            if (!bus_->Start(Environment())) {
+                error_ = bus_->Error();
+                return false;
+            }
             return StartWindowManager();
         }
     }
@@ -117,7 +117,7 @@ bool XSession::StartServer()
     // The server picks a free display number itself and writes it to its
     // standard output once it listens there, so no two tests can pick the
     // same one.
-    server_ = std::make_unique<QProcess>();
+    server_ = std::make_unique<SessionLeader>();
     server_->start(
         QStringLiteral("Xvfb"),
         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -137,8 +137,7 @@ bool XSession::StartServer()
         // What it said of the numbers it passed over, and why it stopped.
         error_ = QStringLiteral("Xvfb gives no display number: ") +
                  QString::fromLocal8Bit(server_->readAllStandardError());
-        server_->kill();
-        server_->waitForFinished(3000);
+        server_->End();
         return false;
     }
     display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
@@ -148,8 +147,7 @@ bool XSession::StartServer()
     });
     if (!answers || server_->state() != QProcess::Running) {
         error_ = QStringLiteral("Xvfb on %1 does not answer").arg(display_);
-        server_->kill();
-        server_->waitForFinished(3000);
+        server_->End();
         return false;
     }
     Run(QStringLiteral("xprop"),
@@ -166,7 +164,7 @@ bool XSession::StartWindowManager()
         error_ = QStringLiteral("no settings for ") + windowManagerName_;
         return false;
     }
-    windowManager_ = std::make_unique<QProcess>();
+    windowManager_ = std::make_unique<SessionLeader>();
     windowManager_->setProcessEnvironment(Environment());
     windowManager_->setStandardOutputFile(QProcess::nullDevice());
     windowManager_->setStandardErrorFile(QProcess::nullDevice());
@@ -250,12 +248,23 @@ bool XSession::WindowManagerFramesAWindow()
 
 QByteArray XSession::Run(const QString& program, const QStringList& arguments, int timeoutMs) const
 {
+    // Within what is left of the wait that looks: at its limit the program
+    // is given up, and the look with it.
+    const std::chrono::milliseconds own(timeoutMs);
+    const std::chrono::milliseconds limit = LookDeadline::ForProgram(own);
+    if (limit <= 0ms) {
+        LookDeadline::ProgramCut();
+        return {};
+    }
     QProcess process;
     process.setProcessEnvironment(Environment());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    const bool finished = process.waitForFinished(static_cast<int>(limit.count()));
+    if (!finished && limit < own) {
+        LookDeadline::ProgramCut();
+    }
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished(1000);
         return {};
@@ -300,18 +309,85 @@ QString XSession::Focus() const
 
 bool XSession::WaitForFocus(const QString& window, std::chrono::milliseconds limit) const
 {
-    return WaitUntil([&] { return Focus() == window; }, limit);
+    const QString problem = WaitForValue([&] { return Focus(); }, window, limit);
+    if (!problem.isEmpty()) {
+        qWarning("the keyboard does not come to the window %s: at %s", qPrintable(window),
+                 qPrintable(problem));
+    }
+    return problem.isEmpty();
+}
+
+QString XSession::MapState(const QString& window) const
+{
+    const QRegularExpressionMatch state =
+        QRegularExpression(QStringLiteral("Map State: (\\w+)"))
+            .match(QString::fromLatin1(Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})));
+    return state.hasMatch() ? state.captured(1) : QStringLiteral("unknown");
+}
+
+bool XSession::Iconic(const QString& window) const
+{
+    const QByteArray properties =
+        Run(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), window, QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+    return properties.contains("window state: Iconic") || properties.contains("_NET_WM_STATE_HIDDEN");
+}
+
+namespace {
+
+// How long a request to the window manager is given before it is made
+// again: one lost on its way (the window manager busy with the window's
+// last change) is then made good, and one that arrives twice changes
+// nothing.
+constexpr std::chrono::milliseconds AskAgain = 3s;
+
+}  // namespace
+
+bool XSession::Minimise(const QString& window, std::chrono::milliseconds limit) const
+{
+    QDeadlineTimer again;
+    const QString problem = WaitForCheck(
+        [&] {
+            if (again.hasExpired()) {
+                Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), window});
+                again = QDeadlineTimer(AskAgain);
+            }
+            return Iconic(window) ? QString()
+                                  : QStringLiteral("window %1 %2, not iconic").arg(window, MapState(window));
+        },
+        limit);
+    if (!problem.isEmpty()) {
+        qWarning("%s does not minimise the window %s", qPrintable(windowManagerName_), qPrintable(problem));
+    }
+    return problem.isEmpty();
 }
 
 bool XSession::Activate(const QString& window, std::chrono::milliseconds limit) const
 {
-    if (Focus() == window) {
-        return true;
+    // Always through the window manager, as a task bar asks, also where the
+    // window seems to have the keyboard already: a minimised window can
+    // keep it.
+    QDeadlineTimer again;
+    const QString problem = WaitForCheck(
+        [&] {
+            if (again.hasExpired()) {
+                Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
+                again = QDeadlineTimer(AskAgain);
+            }
+            const QString state = MapState(window);
+            const QString focus = Focus();
+            if (state == QLatin1String("IsViewable") && focus == window) {
+                return QString();
+            }
+            return QStringLiteral("window %1 %2, keyboard at %3")
+                .arg(window, state, focus.isEmpty() ? QStringLiteral("none") : focus);
+        },
+        limit);
+    if (!problem.isEmpty()) {
+        qWarning("%s does not make the window active %s", qPrintable(windowManagerName_),
+                 qPrintable(problem));
     }
-    // Once: the window manager answers in its own time, and a second request
-    // while the first is on its way changes nothing.
-    Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
-    return WaitForFocus(window, limit);
+    return problem.isEmpty();
 }
 
 bool XSession::KeysTo(const QString& window, const QStringList& keys) const
@@ -342,14 +418,11 @@ QString XSession::Report(qint64 processId) const
     }
     for (const QByteArray& line : windows.split('\n')) {
         const QString window = QString::fromLatin1(line.trimmed());
-        const QByteArray info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-        const QRegularExpressionMatch state =
-            QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(QString::fromLatin1(info));
         const QByteArray properties =
             Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_NAME"),
                                           QStringLiteral("WM_STATE"), QStringLiteral("_NET_FRAME_EXTENTS")});
         report += QStringLiteral("; window %1 %2: %3")
-                      .arg(window, state.captured(1), QString::fromLatin1(properties).simplified());
+                      .arg(window, MapState(window), QString::fromLatin1(properties).simplified());
     }
     return report;
 }

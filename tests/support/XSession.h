@@ -4,6 +4,7 @@
 // Every wait here is for a condition, with a time limit (support/Waiting.h).
 #pragma once
 
+#include "TestProcesses.h"
 #include "Waiting.h"
 
 #include <QImage>
@@ -59,10 +60,16 @@ public:
     // The window that has the keyboard, as xdotool names windows; keys that
     // xdotool presses go there.
     QString Focus() const;
+    // False, with the window that had it last in the log, when the keyboard
+    // does not come to `window` within `limit`.
     bool WaitForFocus(const QString& window, std::chrono::milliseconds limit = Patience) const;
     // Asks the window manager to make the window the active one, as a task
-    // bar does, and waits until it has the keyboard.
+    // bar does, and waits until it is shown and has the keyboard; false,
+    // with what was last seen in the log, when it does not within `limit`.
     bool Activate(const QString& window, std::chrono::milliseconds limit = Patience) const;
+    // Asks the window manager to minimise the window, and waits until it is
+    // iconic (its WM_STATE, or hidden in _NET_WM_STATE); false as Activate.
+    bool Minimise(const QString& window, std::chrono::milliseconds limit = Patience) const;
     // Presses the keys once `window` has the keyboard; false, pressing none,
     // when it does not get it.
     bool KeysTo(const QString& window, const QStringList& keys) const;
@@ -82,6 +89,9 @@ public:
     bool SetMonitors(const QList<QRect>& monitors) const;
 
 private:
+    bool Iconic(const QString& window) const;
+    // IsViewable, IsUnMapped or IsUnviewable, as xwininfo tells.
+    QString MapState(const QString& window) const;
     bool StartServer();
     bool StartWindowManager();
     bool WindowManagerFramesAWindow();
@@ -92,9 +102,11 @@ private:
     QString windowManagerName_;
     QString display_;
     QString error_;
-    std::unique_ptr<QProcess> server_;
-    std::unique_ptr<QProcess> windowManager_;
     QTemporaryDir settings_;  // the window manager's, where it takes a file
+    // Ended in the reverse order: the window manager, the bus, the server.
+    std::unique_ptr<SessionLeader> server_;
+    std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<SessionLeader> windowManager_;
 };
 
 }  // namespace vrangsti::testing
