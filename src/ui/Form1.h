@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/BoardSizing.h"
+#include "platform/FixedWindow.h"
 #include "platform/ScreenScale.h"
 #include "platform/SystemColour.h"
 #include "play/Desktop.h"
@@ -11,10 +12,7 @@
 #include "view/TileStrip.h"
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QPointer>
-#include <QScreen>
-#include <QTimer>
 
 class QAction;
 class QMenu;
@@ -90,21 +88,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The monitor the window is on, and the window manager's frame round
-    // the inside area (nothing until the window is framed).
-    QScreen* Monitor() const;
-    QMargins Frame() const;
     void BuildMenus();
     void FitWindow();
-    void FitToScreen();
+    // The window's size and place on its monitor, for the board's size.
+    void FitToScreen(FixedWindow::Occasion occasion);
     // After each operation of the game: the player's cell in sight.
     void FollowPlayer();
-    void Settle();
     void StretchLines();
 
     Game game_;
@@ -114,7 +107,7 @@ private:
     float windowWidth_ = 0;             // outer size in twips, as the load set it
     float windowHeight_ = 0;
     bool fitting_ = false;  // the window follows the sizes set
-    QTimer settle_;         // runs from a move until the window rests
+    FixedWindow& placement_;
     Line Line1;
     Line Line2;
 };
