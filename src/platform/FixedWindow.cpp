@@ -11,6 +11,10 @@ namespace vrangsti {
 namespace {
 
 constexpr Qt::WindowStates Stretching = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How often, and how far apart, a window looks whether it is back in place
+// after a maximise or fullscreen.
+constexpr int PutBackLooks = 10;
+constexpr int PutBackLookMs = 100;
 
 // On Wayland the title bar is Qt's, drawn inside the window, and its
 // buttons set the state straight on the window, which asks the compositor
@@ -31,7 +35,6 @@ FixedWindow::FixedWindow(QWidget& window, Fit fit) : QObject(&window), window_(&
     // signals of one change (a monitor's geometry and its free area) give
     // one fit.
     soon_.setSingleShot(true);
-    soon_.setInterval(0);
     connect(&soon_, &QTimer::timeout, this, &FixedWindow::Settle);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         WatchScreen(screen);
@@ -60,6 +63,7 @@ void FixedWindow::Watch()
         return;
     }
     handle_ = handle;
+    handle->installEventFilter(this);
     connect(handle, &QWindow::windowStateChanged, this, &FixedWindow::StateChanged);
     connect(handle, &QWindow::screenChanged, this, &FixedWindow::Soon);
 }
@@ -99,12 +103,25 @@ bool FixedWindow::Hold(QSize inside)
     if (window_->size() == inside && window_->minimumSize() == inside && window_->maximumSize() == inside) {
         return false;
     }
+    // setFixedSize resizes only where the limits change.
     window_->setFixedSize(inside);
+    if (window_->size() != inside) {
+        window_->resize(inside);
+    }
     return true;
 }
 
 bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool shownAnew = (watched == handle_ && event->type() == QEvent::Expose) ||
+                           (watched == window_ && event->type() == QEvent::WindowActivate);
+    if (shownAnew && state_ == State::Unframed) {
+        // Mapped, or given the keyboard: the window manager has framed the
+        // window by then, though Qt may hear of the frame only after the
+        // window's last move.
+        Soon();
+        return false;
+    }
     if (watched != window_) {
         return false;
     }
@@ -114,26 +131,32 @@ bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (state_ == State::Unframed && window_->isVisible() && !Frame().isNull()) {
-                // The window manager's first placement: the frame is known.
-                state_ = State::Resting;
-                firstPlacement_ = true;
-                Soon();
-            } else if (state_ == State::HeldByCompositor) {
-                // Back at its own size in the normal state: the compositor
-                // has let it go. Until then, asked again.
-                if (window_->size() == held_ && (window_->windowState() & Stretching) == 0) {
+            if (state_ == State::HeldByCompositor) {
+                // At a size not its own, the window asks to be normal again;
+                // back at its own size in the normal state, the compositor
+                // has let it go.
+                if (window_->size() != held_) {
+                    Soon();
+                } else if ((window_->windowState() & Stretching) == 0) {
                     state_ = State::Resting;
                     Hold(held_);
-                } else {
+                }
+            } else if (state_ == State::Unframed) {
+                // Maybe the window manager's first placement. The frame is
+                // not asked for here: Qt learns of it only once it has
+                // handled the move, and would keep the answer.
+                if (event->type() == QEvent::Move && HasOwnSize()) {
+                    Remember(QMargins());
+                }
+                if (window_->isVisible()) {
                     Soon();
                 }
-            } else if (state_ == State::Resting && HasOwnSize()) {
+            } else if (event->type() == QEvent::Move && HasOwnSize() && state_ == State::Resting) {
                 // Moving is the player's right.
-                place_ = window_->frameGeometry().topLeft();
-                placeKnown_ = true;
-            } else if (state_ != State::Unframed) {
-                // A size not its own: the desktop's, or a new ratio's.
+                Remember(Frame());
+            } else if (window_->isVisible() && (state_ == State::Stretched || !HasOwnSize())) {
+                // A size not its own (the desktop's, or a new ratio's), or a
+                // step on its way back from a maximise.
                 Soon();
             }
             break;
@@ -155,7 +178,13 @@ void FixedWindow::StateChanged(Qt::WindowState state)
             state_ = State::HeldByCompositor;
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
-    } else if ((state & Stretching) != 0) {
+        return;
+    }
+    if (state_ == State::HeldByCompositor) {
+        return;  // its sizes tell when the compositor lets it go
+    }
+    minimised_ = state == Qt::WindowMinimized && OwnTitleBar();
+    if ((state & Stretching) != 0) {
         // Some X window managers maximise or fullscreen a window that asks
         // for a fixed size (fluxbox's keys, a pager, wmctrl).
         state_ = State::Stretched;
@@ -165,7 +194,7 @@ void FixedWindow::StateChanged(Qt::WindowState state)
 
 void FixedWindow::Soon()
 {
-    soon_.start();
+    soon_.start(0);
 }
 
 void FixedWindow::Settle()
@@ -174,7 +203,8 @@ void FixedWindow::Settle()
         return;
     }
     const Qt::WindowStates states = window_->windowState();
-    if (states == Qt::WindowMinimized && OwnTitleBar()) {
+    if (minimised_) {
+        minimised_ = false;
         // Only the game's own title bar minimises a window on Wayland, and
         // there nothing may bring it back: shown anew, the window is mapped
         // again.
@@ -185,31 +215,67 @@ void FixedWindow::Settle()
     }
     switch (state_) {
         case State::HeldByCompositor:
-            if (window_->size() != held_ || (states & Stretching) != 0) {
+            if (window_->size() != held_) {
                 window_->windowHandle()->setWindowStates(Qt::WindowNoState);
             }
             return;
         case State::Unframed:
-            return;  // the first placement comes with the frame
-        case State::Stretched:
-            window_->setWindowState(states & ~Stretching);
+            if (Frame().isNull()) {
+                return;  // the first placement comes with the frame
+            }
+            firstPlacement_ = true;
             break;
+        case State::Stretched:
+            PutBack(states);
+            return;
         case State::Resting:
             break;
     }
-    const bool wasStretched = state_ == State::Stretched;
     state_ = State::Resting;
     const Occasion occasion = firstPlacement_ ? Occasion::FirstPlacement : Occasion::Change;
     firstPlacement_ = false;
     fit_(occasion);
-    // Back where the player had it, since a maximise moves the window to
-    // the monitor's corner.
-    if (wasStretched && placeKnown_ && window_->frameGeometry().topLeft() != place_) {
-        window_->move(place_);
+}
+
+void FixedWindow::PutBack(Qt::WindowStates states)
+{
+    if ((states & Stretching) != 0) {
+        window_->setWindowState(states & ~Stretching);
     }
     if (window_->size() != held_) {
         window_->resize(held_);
     }
+    // Back where the player had it, since a maximise moves the window to the
+    // monitor's corner. A window manager that takes the frame away from a
+    // fullscreen window gives it back only once the state is cleared, and
+    // may then put the window back at a place of its own: nothing tells of
+    // either but the window itself, which is looked at again a little later
+    // until it has been in place twice, for a second at most.
+    const QMargins frame = Frame();
+    bool inPlace = !frame.isNull() && (window_->windowState() & Stretching) == 0;
+    if (inPlace && placeKnown_) {
+        const QMargins around = frameAtPlace_.isNull() ? frame : frameAtPlace_;
+        const QPoint corner = place_ - QPoint(around.left(), around.top());
+        if (window_->frameGeometry().topLeft() != corner) {
+            window_->move(corner);
+            inPlace = false;
+        }
+    }
+    looks_ = inPlace ? looks_ + 1 : 0;
+    if (looks_ >= 2 || ++allLooks_ > PutBackLooks) {
+        looks_ = 0;
+        allLooks_ = 0;
+        state_ = State::Resting;
+        return;
+    }
+    soon_.start(PutBackLookMs);
+}
+
+void FixedWindow::Remember(QMargins frame)
+{
+    place_ = window_->geometry().topLeft();
+    frameAtPlace_ = frame;
+    placeKnown_ = true;
 }
 
 FixedWindow& MakeFixedWithCloseButtonOnly(QWidget& window, FixedWindow::Fit fit)

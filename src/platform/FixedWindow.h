@@ -62,16 +62,27 @@ private:
     void StateChanged(Qt::WindowState state);
     void Soon();
     void Settle();
+    void PutBack(Qt::WindowStates states);
     bool HasOwnSize() const;
+    // Takes the window's place as the player's, with the frame round it
+    // (nothing where it is not known yet).
+    void Remember(QMargins frame);
 
     QPointer<QWidget> window_;
     QPointer<QWindow> handle_;
     Fit fit_;
     State state_ = State::Unframed;
     bool firstPlacement_ = false;
+    bool minimised_ = false;  // by the game's own title bar
+    // Looks at the window on its way back from a maximise: in a row in
+    // place, and in all.
+    int looks_ = 0;
+    int allLooks_ = 0;
     QTimer soon_;
-    // The frame's corner where the window last rested at its own size.
+    // The inside area's corner where the window last rested at its own
+    // size, and the frame round it then.
     QPoint place_;
+    QMargins frameAtPlace_;
     bool placeKnown_ = false;
     QSize held_;
     // The device pixel ratio at which the window manager was last told the

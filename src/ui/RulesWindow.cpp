@@ -120,11 +120,13 @@ void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, int mainLeft, QM
 void RulesWindow::Fit(FixedWindow::Occasion occasion)
 {
     placement_.Hold(QSize(scale_.Widget.WholePixelsX(InsideWidth), scale_.Widget.WholePixelsY(InsideHeight)));
-    // Qt moves a window that is not yet framed by the frame it last heard
-    // of, none, and the inside area may have landed on the frame's place:
-    // put right once the frame is known. Later moves are the player's.
+    // Where the window manager took the place asked for before it framed
+    // the window as the inside area's, the inside area lies on the frame's
+    // place: put right once the frame is known. Later moves are the
+    // player's, and a frame that Qt tells a pixel off from the window
+    // manager's is no cause to move.
     const QPoint corner = Place();
-    if (occasion == FixedWindow::Occasion::FirstPlacement && frameGeometry().topLeft() != corner) {
+    if (occasion == FixedWindow::Occasion::FirstPlacement && geometry().topLeft() == corner) {
         move(corner);
     }
 }
