@@ -7,13 +7,14 @@ namespace vrangsti {
 namespace {
 
 // The window manager draws its frame in device pixels, and the toolkit
-// tells it in logical ones rounded to the nearest: at a ratio above 1 the
-// frame may be up to half a logical pixel wider on each side than told. So
-// there the free area is taken one logical pixel smaller on every side,
-// which keeps every device pixel of the frame on the monitor.
+// tells each side of it in logical ones, rounded to the nearest with halves
+// up. At ratios 1 and 2 that is never narrower than the frame is; at 3 (or
+// a fractional ratio) a side may be up to half a logical pixel wider than
+// told. So there the free area is taken one logical pixel smaller on every
+// side, which keeps every device pixel of the frame on the monitor.
 Area Usable(const Area& free, double ratio)
 {
-    const int slack = ratio > 1.0 ? 1 : 0;
+    const int slack = ratio == 1.0 || ratio == 2.0 ? 0 : 1;
     return {free.Left + slack, free.Top + slack, std::max(0, free.Width - 2 * slack),
             std::max(0, free.Height - 2 * slack)};
 }
