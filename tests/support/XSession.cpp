@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace vrangsti::testing {
@@ -426,6 +428,86 @@ bool XSession::SetMonitors(const QList<QRect>& monitors) const
     }
     return Run(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})
         .startsWith(QByteArray("Monitors: ") + QByteArray::number(monitors.size()));
+}
+
+bool XSession::DeleteMonitor(const QString& name) const
+{
+    QProcess xrandr;
+    xrandr.setProcessEnvironment(Environment());
+    xrandr.start(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name});
+    return xrandr.waitForFinished(10000) && xrandr.exitCode() == 0;
+}
+
+bool XSession::SetScreenSize(QSize size) const
+{
+    QProcess xrandr;
+    xrandr.setProcessEnvironment(Environment());
+    xrandr.start(QStringLiteral("xrandr"),
+                 {QStringLiteral("--fb"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height())});
+    return xrandr.waitForFinished(10000) && xrandr.exitCode() == 0;
+}
+
+void XSession::Drag(const QString& window, QPoint corner) const
+{
+    const QRect frame = FrameGeometry(window);
+    const QRect inside = InsideGeometry(window);
+    // In the title bar: half way down it, clear of the buttons at its ends.
+    const QPoint grip(frame.left() + 40, frame.top() + std::max(1, (inside.top() - frame.top()) / 2));
+    const QPoint from = grip;
+    const QPoint to = corner + (grip - frame.topLeft());
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1")};
+    constexpr int Steps = 8;
+    for (int i = 1; i <= Steps; ++i) {
+        const QPoint at = from + (to - from) * i / Steps;
+        steps << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+              << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
+          << QStringLiteral("1");
+    Run(QStringLiteral("xdotool"), steps, 20000);
+}
+
+GeometryLog::GeometryLog(const XSession& session, const QString& window)
+{
+    xev_.setProcessEnvironment(session.Environment());
+    xev_.setStandardErrorFile(QProcess::nullDevice());
+    // Line by line, so that what is told is there to read at once.
+    xev_.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-id"),
+                                          window, QStringLiteral("-event"), QStringLiteral("structure")});
+    xev_.waitForStarted(5000);
+}
+
+GeometryLog::~GeometryLog()
+{
+    xev_.kill();
+    xev_.waitForFinished(3000);
+}
+
+QList<QRect> GeometryLog::Geometries()
+{
+    xev_.waitForReadyRead(50);
+    seen_ += xev_.readAllStandardOutput();
+    // "ConfigureNotify event, serial 18, synthetic YES, ... (x,y), width w,
+    // height h": the window manager's own (synthetic) ones tell the place
+    // on the screen, the server's the place in the frame.
+    static const QRegularExpression configure(QStringLiteral(
+        "ConfigureNotify event, serial \\d+, synthetic (YES|NO),[^(]*\\((-?\\d+),(-?\\d+)\\), width (\\d+), "
+        "height (\\d+)"));
+    QList<QRect> geometries;
+    QPoint place(-1000000, -1000000);
+    auto it = configure.globalMatch(QString::fromLatin1(seen_));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1) == QLatin1String("YES")) {
+            place = QPoint(match.captured(2).toInt(), match.captured(3).toInt());
+        }
+        const QRect geometry(place, QSize(match.captured(4).toInt(), match.captured(5).toInt()));
+        if (geometries.isEmpty() || geometries.last() != geometry) {
+            geometries << geometry;
+        }
+    }
+    return geometries;
 }
 
 }  // namespace vrangsti::testing
