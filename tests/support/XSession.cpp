@@ -451,20 +451,34 @@ void XSession::Drag(const QString& window, QPoint corner) const
 {
     const QRect frame = FrameGeometry(window);
     const QRect inside = InsideGeometry(window);
-    // In the title bar: half way down it, clear of the buttons at its ends.
-    const QPoint grip(frame.left() + 40, frame.top() + std::max(1, (inside.top() - frame.top()) / 2));
-    const QPoint from = grip;
+    // In the middle of the title bar, clear of the buttons at its ends. A
+    // frame without a title bar (kwin without its decorations) is dragged by
+    // the window manager's own grip instead: Alt and the button anywhere on
+    // the window.
+    const bool titled = inside.top() > frame.top();
+    const QPoint grip(frame.center().x(), titled ? frame.top() + (inside.top() - frame.top()) / 2
+                                                 : inside.top() + inside.height() / 2);
     const QPoint to = corner + (grip - frame.topLeft());
-    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                      QStringLiteral("mousedown"), QStringLiteral("1")};
-    constexpr int Steps = 8;
-    for (int i = 1; i <= Steps; ++i) {
-        const QPoint at = from + (to - from) * i / Steps;
-        steps << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
-              << QString::number(at.x()) << QString::number(at.y());
+    // Pauses as a hand makes them: a window manager tells a press and the
+    // moves after it apart, as a click or as the start of a drag.
+    QStringList steps{QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                      QStringLiteral("sleep"), QStringLiteral("0.2")};
+    if (!titled) {
+        steps << QStringLiteral("keydown") << QStringLiteral("alt");
     }
-    steps << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
+    steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep")
+          << QStringLiteral("0.2");
+    constexpr int Steps = 12;
+    for (int i = 1; i <= Steps; ++i) {
+        const QPoint at = grip + (to - grip) * i / Steps;
+        steps << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+              << QStringLiteral("sleep") << QStringLiteral("0.05");
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
           << QStringLiteral("1");
+    if (!titled) {
+        steps << QStringLiteral("keyup") << QStringLiteral("alt");
+    }
     Run(QStringLiteral("xdotool"), steps, 20000);
 }
 
