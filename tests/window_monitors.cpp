@@ -98,6 +98,11 @@ private slots:
                                        QStringLiteral("kwin_x11"), QStringLiteral("xfwm4")}) {
             for (const int ratio : {1, 2}) {
                 for (const bool drag : {false, true}) {
+                    // KWin draws no frame on these displays and takes no
+                    // drag there.
+                    if (drag && manager == QLatin1String("kwin_x11")) {
+                        continue;
+                    }
                     QTest::addRow("%s_%s_%s", qPrintable(manager), ratio == 1 ? "111" : "121",
                                   drag ? "drag" : "xdotool")
                         << manager << ratio << drag;
@@ -145,7 +150,6 @@ private slots:
             qInfo("%s, %s: %lld geometries after the move, resting at %d,%d %d x %d", what,
                   drag ? "dragged" : "by xdotool", static_cast<long long>(after.size()), rest.x(), rest.y(),
                   rest.width(), rest.height());
-            for (const QRect& g : after) qInfo("TRACE %d,%d %dx%d", g.x(), g.y(), g.width(), g.height());
             QVERIFY2(after.size() <= 2, what);
             QVERIFY2(MonitorOf(rest, monitors) == monitor, what);
             QCOMPARE(rest.size(), start.size() * ratio);

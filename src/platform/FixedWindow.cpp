@@ -220,9 +220,16 @@ void FixedWindow::Settle()
             }
             return;
         case State::Unframed:
-            if (Frame().isNull()) {
-                return;  // the first placement comes with the frame
+            // The first placement comes with the frame; a window manager
+            // that draws none has placed the window once it has shown it
+            // and given it no frame for a few looks.
+            if (Frame().isNull() && (!handle_->isExposed() || ++looks_ < PutBackLooks / 3)) {
+                if (handle_->isExposed()) {
+                    soon_.start(PutBackLookMs);
+                }
+                return;
             }
+            looks_ = 0;
             firstPlacement_ = true;
             break;
         case State::Stretched:

@@ -228,11 +228,10 @@ void Form1::FitToScreen(FixedWindow::Occasion occasion)
     }
     const QScreen* monitor = placement_.Monitor();
     const QRect free = monitor != nullptr ? monitor->availableGeometry() : QRect(QPoint(0, 0), wanted_);
-    QMargins frame = placement_.Frame();
-    const bool framed = !frame.isNull();
-    if (!framed) {
-        frame = AssumedFrame;
-    }
+    // Until the window manager has placed the window, its frame is not
+    // known, and the window is not moved.
+    const bool placed = placement_.Now() == FixedWindow::State::Resting;
+    const QMargins frame = placed ? placement_.Frame() : AssumedFrame;
     const QPoint corner = frameGeometry().topLeft();
     MainWindowRequest request;
     request.Wanted = {wanted_.width(), wanted_.height()};
@@ -255,7 +254,7 @@ void Form1::FitToScreen(FixedWindow::Occasion occasion)
         layout()->activate();
     }
     const QPoint place(fit.Corner.X, fit.Corner.Y);
-    if (isVisible() && framed && place != corner) {
+    if (isVisible() && placed && place != corner) {
         move(place);
     }
 }
