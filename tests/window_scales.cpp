@@ -99,19 +99,9 @@ private slots:
         const int hjelp = static_cast<int>(48 * ratio * 15.0 / twips);
         // The frame near the top left corner, at odd device pixels, so that
         // at 2 device pixels a widget pixel too the rules window has room
-        // beside the smaller boards. The window manager takes the place
-        // asked of xdotool as the inside area's or the frame's: the frame's
-        // place comes of a second move, and the game leaves a window where
-        // it is put.
-        const QPoint wanted(3, 5);
-        QPoint to = wanted;
-        for (int i = 0; i < 3 && session.FrameGeometry(window).topLeft() != wanted; ++i) {
-            const QPoint before = session.FrameGeometry(window).topLeft();
-            session.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window,
-                                                    QString::number(to.x()), QString::number(to.y())});
-            WaitUntil([&] { return session.FrameGeometry(window).topLeft() != before; }, 3s);
-            to += wanted - session.FrameGeometry(window).topLeft();
-        }
+        // beside the smaller boards; the game leaves a window where it is
+        // put.
+        QVERIFY(session.MoveFrame(window, QPoint(3, 5)));
         const QString shots = qEnvironmentVariable("VRANGSTI_SCREENSHOTS");
         int misses = 0;
 

@@ -447,6 +447,19 @@ bool XSession::SetScreenSize(QSize size) const
     return xrandr.waitForFinished(10000) && xrandr.exitCode() == 0;
 }
 
+bool XSession::MoveFrame(const QString& window, QPoint corner) const
+{
+    QPoint to = corner;
+    for (int i = 0; i < 3 && FrameGeometry(window).topLeft() != corner; ++i) {
+        const QPoint before = FrameGeometry(window).topLeft();
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowmove"), window, QString::number(to.x()), QString::number(to.y())});
+        WaitUntil([&] { return FrameGeometry(window).topLeft() != before; }, 3s);
+        to += corner - FrameGeometry(window).topLeft();
+    }
+    return FrameGeometry(window).topLeft() == corner;
+}
+
 void XSession::Drag(const QString& window, QPoint corner) const
 {
     const QRect frame = FrameGeometry(window);

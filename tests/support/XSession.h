@@ -88,6 +88,11 @@ public:
     bool DeleteMonitor(const QString& name) const;
     bool SetScreenSize(QSize size) const;
 
+    // Moves a window with xdotool so that its frame's top left corner lies
+    // at `corner`: a window manager takes the place asked of xdotool as the
+    // inside area's or as the frame's. False when it does not get there.
+    bool MoveFrame(const QString& window, QPoint corner) const;
+
     // Drags a window by its title bar, as a player does with the window
     // manager: the pointer pressed a little right of the frame's top left
     // corner, moved there in steps and let go so that the frame's corner
