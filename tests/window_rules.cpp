@@ -118,7 +118,10 @@ private slots:
                                 .arg(main.width())
                                 .arg(main.height())));
         // 265 twips below the main window's top.
-        QVERIFY(std::abs(placed.top() - (main.top() + 265.0 * dpi / 1440.0)) <= tolerance + 0.5);
+        QVERIFY2(std::abs(placed.top() - (main.top() + 265.0 * dpi / 1440.0)) <= tolerance + 0.5,
+                 qPrintable(QStringLiteral("rules frame top %1 by the main frame's %2")
+                                .arg(placed.top())
+                                .arg(main.top())));
     }
 
     void closingTheMainWindowEndsBoth()

@@ -72,8 +72,14 @@ QMargins FixedWindow::Frame() const
 {
     const QRect frame = window_->frameGeometry();
     const QRect inside = window_->geometry();
-    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-            frame.bottom() - inside.bottom()};
+    const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                           frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    // While the window manager takes a window on anew, Qt can find a frame
+    // narrower than the window's inside: not known yet.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) {
+        return {};
+    }
+    return margins;
 }
 
 QScreen* FixedWindow::Monitor() const

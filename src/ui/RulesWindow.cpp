@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -110,6 +111,7 @@ void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, int mainLeft, QM
     ratio_ = ratio;
     const QMargins frame = placement_.Frame();
     const QPoint corner = Place();
+    placing_ = true;
     move(frame.isNull() ? corner + QPoint(likelyFrame.left(), likelyFrame.top()) : corner);
     show();
     raise();
@@ -117,16 +119,32 @@ void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, int mainLeft, QM
     Command1->setFocus();
 }
 
-void RulesWindow::Fit(FixedWindow::Occasion occasion)
+void RulesWindow::Fit(FixedWindow::Occasion)
 {
     placement_.Hold(QSize(scale_.Widget.WholePixelsX(InsideWidth), scale_.Widget.WholePixelsY(InsideHeight)));
-    // Where the window manager took the place asked for before it framed
-    // the window as the inside area's, the inside area lies on the frame's
-    // place: put right once the frame is known. Later moves are the
+    PutRight();
+}
+
+void RulesWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    PutRight();
+}
+
+void RulesWindow::PutRight()
+{
+    // Where the window manager took the place asked for as the inside
+    // area's, which Qt asks for by the frame it last heard of, the inside
+    // area lies on the frame's place: put right once, as soon as the frame
+    // is known. Any other move is the window manager's answer or the
     // player's, and a frame that Qt tells a pixel off from the window
     // manager's is no cause to move.
+    if (!placing_ || placement_.Now() != FixedWindow::State::Resting || placement_.Frame().isNull()) {
+        return;
+    }
+    placing_ = false;
     const QPoint corner = Place();
-    if (occasion == FixedWindow::Occasion::FirstPlacement && geometry().topLeft() == corner) {
+    if (geometry().topLeft() == corner) {
         move(corner);
     }
 }

@@ -37,10 +37,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     QRect Box(float left, float top, float width, float height) const;
     void Fit(FixedWindow::Occasion occasion);
+    void PutRight();
     // Where the frame goes, by the frame the window has or is likely to get.
     QPoint Place() const;
 
@@ -52,6 +54,7 @@ private:
     QMargins likelyFrame_;
     QRect free_;
     double ratio_ = 1.0;
+    bool placing_ = false;  // placed, and the window manager's answer not yet seen
 };
 
 inline constexpr const char* RulesText =
