@@ -83,7 +83,17 @@ private slots:
         const QString window = game.Start();
         QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
         const auto& session = game.Session();
-        const QRect frame = session.FrameGeometry(window);
+        // Once the game has taken the window manager's first placement: a
+        // window put on its monitor then may move, one the player moves
+        // later does not.
+        QRect frame;
+        QVERIFY(Settles(
+            [&] {
+                const QRect was = frame;
+                frame = session.FrameGeometry(window);
+                return frame == was;
+            },
+            1s));
         const QPoint corner(screen.width() - fromRight - frame.width(), 60);
         QVERIFY(session.MoveFrame(window, corner));
         // The game leaves it there: its size need not change.
