@@ -172,6 +172,39 @@ private slots:
         QCOMPARE(game.window->State().PlayerX, std::int16_t{1});
     }
 
+    // By the main window's place on the screen: beside it on the right,
+    // on its left where the right has no room, at the screen's left edge
+    // where the main window lies off it.
+    void placeByTheMainWindow_data()
+    {
+        QTest::addColumn<QPoint>("main");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("room on the right") << QPoint(40, 30) << "right";
+        QTest::newRow("near the right edge: on the left") << QPoint(560, 30) << "left";
+        QTest::newRow("main window off the left edge: at the left edge") << QPoint(-700, 30) << "left edge";
+    }
+
+    void placeByTheMainWindow()
+    {
+        QFETCH(QPoint, main);
+        QFETCH(QString, side);
+        Fixture game;
+        game.window->move(main);
+        game.window->ShowRules();
+        const QRect rules = game.window->Form2->frameGeometry();
+        const QRect frame = game.window->frameGeometry();
+        const QRect free = game.window->screen()->availableGeometry();
+        QVERIFY(free.contains(rules));
+        QCOMPARE(rules.top(), Beside(*game.window).y());
+        if (side == QLatin1String("right")) {
+            QCOMPARE(rules.topLeft(), Beside(*game.window));
+        } else if (side == QLatin1String("left")) {
+            QCOMPARE(rules.right() + 1, frame.left());
+        } else {
+            QCOMPARE(rules.left(), free.left());
+        }
+    }
+
     void placement()
     {
         Fixture game;

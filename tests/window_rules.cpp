@@ -3,6 +3,8 @@
 // with the program when the main window is closed.
 #include "window_game.h"
 
+#include <cmath>
+
 using namespace vrangsti::testing;
 
 namespace {
@@ -49,6 +51,88 @@ private slots:
         QVERIFY(game.KeysTo(message, {QStringLiteral("Return")}));
         QVERIFY(game.Ended());
         QCOMPARE(game.ExitCode(), 0);
+    }
+
+    // Where the rules window goes with the main window at a place and a
+    // scale: beside it on the right where it fits, else on its left, else as
+    // near as the monitor allows; never off it. At one device pixel a widget
+    // pixel to the pixel, at more within one widget pixel.
+    void placedByTheMainWindow_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("ratio");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("fromRight");  // the main frame's right edge this far in
+        QTest::addColumn<QString>("side");   // "right" or "left"
+        // Room on the right; near the right edge, on the left, at ratios 1,
+        // 2 and 3.
+        QTest::newRow("right96") << 96 << 1 << QSize(1280, 1024) << 800 << "right";
+        QTest::newRow("left96") << 96 << 1 << QSize(1280, 1024) << 60 << "left";
+        QTest::newRow("left192") << 192 << 2 << QSize(2560, 1600) << 0 << "left";
+        QTest::newRow("left288") << 288 << 3 << QSize(3200, 1800) << 0 << "left";
+    }
+
+    void placedByTheMainWindow()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, ratio);
+        QFETCH(QSize, screen);
+        QFETCH(int, fromRight);
+        QFETCH(QString, side);
+        GameRun game(dpi, screen.width(), screen.height());
+        game.Folder().Write(1, OneStepLevel);
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const auto& session = game.Session();
+        // Once the game has taken the window manager's first placement: a
+        // window put on its monitor then may move, one the player moves
+        // later does not.
+        QRect frame;
+        QVERIFY(Settles(
+            [&] {
+                const QRect was = frame;
+                frame = session.FrameGeometry(window);
+                return frame == was;
+            },
+            1s));
+        const QPoint corner(screen.width() - fromRight - frame.width(), 60);
+        QVERIFY(session.MoveFrame(window, corner));
+        // The game leaves it there: its size need not change.
+        QVERIFY(HoldsFor([&] { return session.FrameGeometry(window).topLeft() == corner; }, 500ms));
+
+        // "Hjelp" 48 pixels in at 96 dots per inch.
+        const QRect main = session.FrameGeometry(window);
+        QVERIFY(game.Menu(window, 48 * dpi / 96, 1));
+        const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
+        QVERIFY(!rules.isEmpty());
+        const int tolerance = ratio == 1 ? 0 : ratio;
+        const QRect area(QPoint(0, 0), screen);
+        QRect placed;
+        const auto where = [&] {
+            placed = session.FrameGeometry(rules);
+            if (!area.contains(placed)) {
+                return false;
+            }
+            if (side == QLatin1String("right")) {
+                return std::abs(placed.left() - (main.left() + main.width())) <= tolerance;
+            }
+            return std::abs(placed.right() + 1 - main.left()) <= tolerance;
+        };
+        QVERIFY2(WaitUntil(where) && HoldsFor(where, 500ms),
+                 qPrintable(QStringLiteral("rules frame %1,%2 %3 x %4 by the main frame %5,%6 %7 x %8")
+                                .arg(placed.x())
+                                .arg(placed.y())
+                                .arg(placed.width())
+                                .arg(placed.height())
+                                .arg(main.x())
+                                .arg(main.y())
+                                .arg(main.width())
+                                .arg(main.height())));
+        // 265 twips below the main window's top.
+        QVERIFY2(std::abs(placed.top() - (main.top() + 265.0 * dpi / 1440.0)) <= tolerance + 0.5,
+                 qPrintable(QStringLiteral("rules frame top %1 by the main frame's %2")
+                                .arg(placed.top())
+                                .arg(main.top())));
     }
 
     void closingTheMainWindowEndsBoth()

@@ -188,11 +188,11 @@ private slots:
         // The menu titles grow with the font: "Hjelp" 48 pixels in at 96 dots
         // per inch.
         const int hjelp = static_cast<int>(48 * ratio * 15.0 / twips);
-        // Near the top left corner, at odd device pixels, so that at 2
-        // device pixels a widget pixel too the rules window has room beside
-        // the smaller boards.
-        session.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"),
-                                                window, QStringLiteral("3"), QStringLiteral("5")});
+        // The frame near the top left corner, at odd device pixels, so that
+        // at 2 device pixels a widget pixel too the rules window has room
+        // beside the smaller boards; the game leaves a window where it is
+        // put.
+        QVERIFY(session.MoveFrame(window, QPoint(3, 5)));
         const QString shots = qEnvironmentVariable("VRANGSTI_SCREENSHOTS");
         int misses = 0;
 

@@ -2,9 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,169 +10,292 @@ namespace vrangsti {
 
 namespace {
 
-constexpr Qt::WindowStates Stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr Qt::WindowStates Stretching = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How often, and how far apart, a window looks whether it is back in place
+// after a maximise or fullscreen.
+constexpr int PutBackLooks = 10;
+constexpr int PutBackLookMs = 100;
 
-// Watches one window. Some X window managers maximise or fullscreen a
-// window that asks for a fixed size (fluxbox's keys, a pager, wmctrl), and
-// some obey another program's resize request; the window answers by taking
-// its state, size and place back. On Wayland the requests come from Qt's
-// own title bar, and the compositor must be answered as it asks.
-class FixedSizeKeeper : public QObject {
-public:
-    explicit FixedSizeKeeper(QWidget& window) : QObject(&window), window_(&window)
-    {
-        window.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != window_) {
-            return false;
-        }
-        switch (event->type()) {
-            case QEvent::Show:
-                WatchStates();
-                break;
-            case QEvent::Move:
-                // Moving is the player's right; a move that comes with a size
-                // not the window's own, or while the window is being put
-                // back, is part of a maximise and not kept.
-                if (HasOwnSize() && (window_->windowState() & Stretched) == 0 && pendingRestores_ == 0) {
-                    place_ = window_->geometry().topLeft();
-                    frameAtPlace_ = place_ - window_->pos();
-                    placeKnown_ = true;
-                }
-                break;
-            case QEvent::Resize:
-                if (obeying_) {
-                    TakeBackFromCompositor();
-                } else if (!HasOwnSize()) {
-                    RestoreSoon();
-                }
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-private:
-    bool HasOwnSize() const
-    {
-        return window_->minimumSize() != window_->maximumSize() || window_->size() == window_->minimumSize();
-    }
-
-    // On Wayland the title bar is Qt's, drawn inside the window, and its
-    // buttons set the state straight on the window, which asks the
-    // compositor at once. No other program can maximise or minimise a
-    // Wayland window, so there the request is always the game's own.
-    static bool OwnTitleBar() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
-
-    // On the window itself rather than on the widget's events, to hear of
-    // the title bar's requests in the moment they are made.
-    void WatchStates()
-    {
-        QWindow* handle = window_->windowHandle();
-        if (handle == nullptr || watched_ == handle) {
-            return;
-        }
-        watched_ = handle;
-        connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if ((state & Stretched) != 0 && OwnTitleBar()) {
-                ObeyCompositor();
-            } else if ((state & Stretched) != 0) {
-                watched_->setWindowStates(Qt::WindowNoState);
-                RestoreSoon();
-            } else if (state == Qt::WindowMinimized && OwnTitleBar()) {
-                // Only the game's own title bar minimises a window on
-                // Wayland, and there nothing may bring it back: shown anew,
-                // the window is mapped again.
-                QTimer::singleShot(0, window_, [window = window_] {
-                    window->hide();
-                    window->show();
-                    window->activateWindow();
-                });
-            }
-        });
-    }
-
-    // A Wayland compositor that has been asked to maximise a window sizes it
-    // to the screen, and ends the program whose next picture has another
-    // size. So the window takes the size it is given, asks to be normal
-    // again, and takes its own size back once the compositor gives it the
-    // normal state.
-    void ObeyCompositor()
-    {
-        if (!obeying_) {
-            obeying_ = true;
-            ownSize_ = window_->minimumSize();
-            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        }
-    }
-
-    void TakeBackFromCompositor()
-    {
-        if (window_->size() != ownSize_) {
-            QTimer::singleShot(0, this, [this] { watched_->setWindowStates(Qt::WindowNoState); });
-        } else if ((window_->windowState() & Stretched) == 0) {
-            obeying_ = false;
-            window_->setFixedSize(ownSize_);
-        }
-    }
-
-    void RestoreSoon()
-    {
-        // Once the desktop's own handling of the change has run through,
-        // and once more a little later: a window manager that takes the
-        // frame away from a fullscreen window gives it back only after the
-        // state is cleared, and a move made while the frame was away would
-        // leave the corner off by the frame's width.
-        pendingRestores_ += 2;
-        QTimer::singleShot(0, this, [this] { Restore(); });
-        QTimer::singleShot(RecheckMs, this, [this] { Restore(); });
-    }
-
-    void Restore()
-    {
-        --pendingRestores_;
-        if ((window_->windowState() & Stretched) != 0) {
-            window_->setWindowState(window_->windowState() & ~Stretched);
-        }
-        if (placeKnown_) {
-            // The frame's corner where it was. Where the window was not yet
-            // framed when it was placed, the frame it has now is the one.
-            const QPoint frameNow = window_->geometry().topLeft() - window_->pos();
-            const QPoint corner = place_ - (frameAtPlace_.isNull() ? frameNow : frameAtPlace_);
-            if (window_->pos() != corner) {
-                window_->move(corner);
-            }
-        }
-        if (!HasOwnSize()) {
-            window_->resize(window_->minimumSize());
-        }
-    }
-
-    static constexpr int RecheckMs = 300;
-
-    QPointer<QWidget> window_;
-    QPointer<QWindow> watched_;
-    // The inside area's corner, and how far it lay from the frame's.
-    QPoint place_;
-    QPoint frameAtPlace_;
-    bool placeKnown_ = false;
-    int pendingRestores_ = 0;
-    // On Wayland, between a maximise and the window's own size again.
-    bool obeying_ = false;
-    QSize ownSize_;
-};
+// On Wayland the title bar is Qt's, drawn inside the window, and its
+// buttons set the state straight on the window, which asks the compositor
+// at once. No other program can maximise or minimise a Wayland window, so
+// there the request is always the game's own.
+bool OwnTitleBar()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
 
 }  // namespace
 
-void MakeFixedWithCloseButtonOnly(QWidget& window)
+FixedWindow::FixedWindow(QWidget& window, Fit fit) : QObject(&window), window_(&window), fit_(std::move(fit))
+{
+    window.installEventFilter(this);
+    // Once the window system's own handling of a change has run through:
+    // the window's new screen and geometry are known then, and several
+    // signals of one change (a monitor's geometry and its free area) give
+    // one fit.
+    soon_.setSingleShot(true);
+    connect(&soon_, &QTimer::timeout, this, &FixedWindow::Settle);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        WatchScreen(screen);
+        Soon();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &FixedWindow::Soon);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        WatchScreen(screen);
+    }
+}
+
+void FixedWindow::WatchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &FixedWindow::Soon);
+    connect(screen, &QScreen::availableGeometryChanged, this, &FixedWindow::Soon);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &FixedWindow::Soon);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &FixedWindow::Soon);
+}
+
+void FixedWindow::Watch()
+{
+    // On the window itself rather than on the widget's events, to hear of
+    // a state request in the moment it is made.
+    QWindow* handle = window_->windowHandle();
+    if (handle == nullptr || handle_ == handle) {
+        return;
+    }
+    handle_ = handle;
+    handle->installEventFilter(this);
+    connect(handle, &QWindow::windowStateChanged, this, &FixedWindow::StateChanged);
+    connect(handle, &QWindow::screenChanged, this, &FixedWindow::Soon);
+}
+
+QMargins FixedWindow::Frame() const
+{
+    const QRect frame = window_->frameGeometry();
+    const QRect inside = window_->geometry();
+    const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                           frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    // While the window manager takes a window on anew, Qt can find a frame
+    // narrower than the window's inside: not known yet.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) {
+        return {};
+    }
+    return margins;
+}
+
+QScreen* FixedWindow::Monitor() const
+{
+    QScreen* screen = window_->screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+bool FixedWindow::HasOwnSize() const
+{
+    return window_->size() == held_ && (window_->windowState() & Stretching) == 0;
+}
+
+bool FixedWindow::Hold(QSize inside)
+{
+    held_ = inside;
+    // The fixed size goes to the window manager in device pixels, and Qt
+    // tells it anew only when the size in logical pixels changes: on a
+    // monitor of another ratio the window manager would hold the window to
+    // its size on the last one.
+    const double ratio = Monitor() != nullptr ? Monitor()->devicePixelRatio() : 1.0;
+    if (heldRatio_ != 0.0 && ratio != heldRatio_) {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    heldRatio_ = ratio;
+    if (window_->size() == inside && window_->minimumSize() == inside && window_->maximumSize() == inside) {
+        return false;
+    }
+    // setFixedSize resizes only where the limits change.
+    window_->setFixedSize(inside);
+    if (window_->size() != inside) {
+        window_->resize(inside);
+    }
+    return true;
+}
+
+bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool shownAnew = (watched == handle_ && event->type() == QEvent::Expose) ||
+                           (watched == window_ && event->type() == QEvent::WindowActivate);
+    if (shownAnew && state_ == State::Unframed) {
+        // Mapped, or given the keyboard: the window manager has framed the
+        // window by then, though Qt may hear of the frame only after the
+        // window's last move.
+        Soon();
+        return false;
+    }
+    if (watched != window_) {
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::Show:
+            Watch();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (state_ == State::HeldByCompositor) {
+                // At a size not its own, the window asks to be normal again;
+                // back at its own size in the normal state, the compositor
+                // has let it go.
+                if (window_->size() != held_) {
+                    Soon();
+                } else if ((window_->windowState() & Stretching) == 0) {
+                    state_ = State::Resting;
+                    Hold(held_);
+                }
+            } else if (state_ == State::Unframed) {
+                // Maybe the window manager's first placement. The frame is
+                // not asked for here: Qt learns of it only once it has
+                // handled the move, and would keep the answer.
+                if (event->type() == QEvent::Move && HasOwnSize()) {
+                    Remember(QMargins());
+                }
+                if (window_->isVisible()) {
+                    Soon();
+                }
+            } else if (event->type() == QEvent::Move && HasOwnSize() && state_ == State::Resting) {
+                // Moving is the player's right.
+                Remember(Frame());
+            } else if (window_->isVisible() && (state_ == State::Stretched || !HasOwnSize())) {
+                // A size not its own (the desktop's, or a new ratio's), or a
+                // step on its way back from a maximise.
+                Soon();
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void FixedWindow::StateChanged(Qt::WindowState state)
+{
+    if ((state & Stretching) != 0 && OwnTitleBar()) {
+        // A Wayland compositor that has been asked to maximise a window
+        // sizes it to the screen, and ends the program whose next picture
+        // has another size. So the window takes the size it is given, asks
+        // to be normal again, and takes its own size back once the
+        // compositor gives it the normal state.
+        if (state_ != State::HeldByCompositor) {
+            state_ = State::HeldByCompositor;
+            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        return;
+    }
+    if (state_ == State::HeldByCompositor) {
+        return;  // its sizes tell when the compositor lets it go
+    }
+    minimised_ = state == Qt::WindowMinimized && OwnTitleBar();
+    if ((state & Stretching) != 0) {
+        // Some X window managers maximise or fullscreen a window that asks
+        // for a fixed size (fluxbox's keys, a pager, wmctrl).
+        state_ = State::Stretched;
+    }
+    Soon();
+}
+
+void FixedWindow::Soon()
+{
+    soon_.start(0);
+}
+
+void FixedWindow::Settle()
+{
+    if (window_ == nullptr || !window_->isVisible()) {
+        return;
+    }
+    const Qt::WindowStates states = window_->windowState();
+    if (minimised_) {
+        minimised_ = false;
+        // Only the game's own title bar minimises a window on Wayland, and
+        // there nothing may bring it back: shown anew, the window is mapped
+        // again.
+        window_->hide();
+        window_->show();
+        window_->activateWindow();
+        return;
+    }
+    switch (state_) {
+        case State::HeldByCompositor:
+            if (window_->size() != held_) {
+                window_->windowHandle()->setWindowStates(Qt::WindowNoState);
+            }
+            return;
+        case State::Unframed:
+            // The first placement comes with the frame; a window manager
+            // that draws none has placed the window once it has shown it
+            // and given it no frame for a few looks.
+            if (Frame().isNull() && (!handle_->isExposed() || ++looks_ < PutBackLooks / 3)) {
+                if (handle_->isExposed()) {
+                    soon_.start(PutBackLookMs);
+                }
+                return;
+            }
+            looks_ = 0;
+            firstPlacement_ = true;
+            break;
+        case State::Stretched:
+            PutBack(states);
+            return;
+        case State::Resting:
+            break;
+    }
+    state_ = State::Resting;
+    const Occasion occasion = firstPlacement_ ? Occasion::FirstPlacement : Occasion::Change;
+    firstPlacement_ = false;
+    fit_(occasion);
+}
+
+void FixedWindow::PutBack(Qt::WindowStates states)
+{
+    if ((states & Stretching) != 0) {
+        window_->setWindowState(states & ~Stretching);
+    }
+    if (window_->size() != held_) {
+        window_->resize(held_);
+    }
+    // Back where the player had it, since a maximise moves the window to the
+    // monitor's corner. A window manager that takes the frame away from a
+    // fullscreen window gives it back only once the state is cleared, and
+    // may then put the window back at a place of its own: nothing tells of
+    // either but the window itself, which is looked at again a little later
+    // until it has been in place twice, for a second at most.
+    const QMargins frame = Frame();
+    bool inPlace = !frame.isNull() && (window_->windowState() & Stretching) == 0;
+    if (inPlace && placeKnown_) {
+        const QMargins around = frameAtPlace_.isNull() ? frame : frameAtPlace_;
+        const QPoint corner = place_ - QPoint(around.left(), around.top());
+        if (window_->frameGeometry().topLeft() != corner) {
+            window_->move(corner);
+            inPlace = false;
+        }
+    }
+    looks_ = inPlace ? looks_ + 1 : 0;
+    if (looks_ >= 2 || ++allLooks_ > PutBackLooks) {
+        looks_ = 0;
+        allLooks_ = 0;
+        state_ = State::Resting;
+        return;
+    }
+    soon_.start(PutBackLookMs);
+}
+
+void FixedWindow::Remember(QMargins frame)
+{
+    place_ = window_->geometry().topLeft();
+    frameAtPlace_ = frame;
+    placeKnown_ = true;
+}
+
+FixedWindow& MakeFixedWithCloseButtonOnly(QWidget& window, FixedWindow::Fit fit)
 {
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    new FixedSizeKeeper(window);
+    return *new FixedWindow(window, std::move(fit));
 }
 
 }  // namespace vrangsti

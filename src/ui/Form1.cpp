@@ -2,6 +2,7 @@
 
 #include "BoardScrollArea.h"
 #include "RulesWindow.h"
+#include "display/WindowPlacement.h"
 #include "platform/FixedWindow.h"
 #include "platform/RoomToShow.h"
 
@@ -45,10 +46,8 @@ constexpr float FrameTwipsAcross = 90;
 constexpr float FrameTwipsDown = 660;
 // Until the window manager has framed the window its frame is unknown; the
 // frame the numbers above count stands in for it, in logical pixels, and
-// the window fits the screen again once the real frame is known.
+// the window fits its monitor again once the real frame is known.
 constexpr QMargins AssumedFrame(3, 22, 3, 3);
-// How long the window must rest after a move before it counts as placed.
-constexpr int SettleMs = 150;
 
 // The menu bar's look comes from the desktop's style, but not two of its
 // habits: Alt alone (or a style's own key) taking the keyboard into the
@@ -71,11 +70,12 @@ Form1::Form1(Desktop& desktop)
     : desktop_(desktop),
       scale_(ScreenScale::Of(QGuiApplication::primaryScreen())),
       Picture1(new BoardView(nullptr, Picture2, scale_)),
-      game_(*Picture1, *this, desktop_)
+      game_(*Picture1, *this, desktop_),
+      placement_(MakeFixedWithCloseButtonOnly(
+          *this, [this](FixedWindow::Occasion occasion) { FitToScreen(occasion); }))
 {
     setWindowTitle(QStringLiteral("Vrangsti"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
-    MakeFixedWithCloseButtonOnly(*this);
     QPalette background = palette();
     background.setColor(QPalette::Window, ColourOf(SystemColour::Menu));
     setPalette(background);
@@ -108,10 +108,6 @@ Form1::Form1(Desktop& desktop)
     shownWindow_ = QSizeF(windowWidth_, windowHeight_);
     fitting_ = true;
     FitWindow();
-
-    settle_.setSingleShot(true);
-    settle_.setInterval(SettleMs);
-    connect(&settle_, &QTimer::timeout, this, &Form1::Settle);
 }
 
 Form1::~Form1()
@@ -174,7 +170,7 @@ void Form1::SetMainWindowHeight(float twips)
     // none the load fails with the board view back at the size it had, and
     // the player sees the window as it was under the completion message.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const QScreen* monitor = Monitor();
+    const QScreen* monitor = placement_.Monitor();
     QSize largest(scale_.Widget.WholePixelsX(windowWidth_ - FrameTwipsAcross) + bar,
                   menuBar()->sizeHint().height() + scale_.Widget.WholePixelsY(twips - FrameTwipsDown) + bar);
     if (monitor != nullptr) {
@@ -217,74 +213,47 @@ void Form1::FitWindow()
     // they open their menus the same way, and the window keeps its size.
     const int menuHeight = menuBar()->sizeHint().height();
     wanted_ = QSize(width, menuHeight + height);
-    FitToScreen();
+    FitToScreen(FixedWindow::Occasion::Change);
 }
 
-QScreen* Form1::Monitor() const
+void Form1::FitToScreen(FixedWindow::Occasion occasion)
 {
-    // The monitor under the middle of the frame: where the player sees the
-    // window, also in the moment after a move, before Qt has told the
-    // window of its new screen.
-    const QPoint middle = frameGeometry().center();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().contains(middle)) {
-            return screen;
-        }
+    // Not while the window is maximised or fullscreen, or held to a size the
+    // compositor gave it: it takes its own size back first, and is fitted
+    // then.
+    if (!placement_.MayFit()) {
+        return;
     }
-    return screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-}
-
-QMargins Form1::Frame() const
-{
-    const QRect frame = frameGeometry();
-    const QRect inside = geometry();
-    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-            frame.bottom() - inside.bottom()};
-}
-
-void Form1::FitToScreen()
-{
-    // Never larger than the free area of its monitor with the frame round
-    // it; a board that does not fit is shown in part and scrolled.
-    QScreen* monitor = Monitor();
+    const QScreen* monitor = placement_.Monitor();
     const QRect free = monitor != nullptr ? monitor->availableGeometry() : QRect(QPoint(0, 0), wanted_);
-    QMargins margins = Frame();
-    const bool framed = !margins.isNull();
-    if (!framed) {
-        margins = AssumedFrame;
+    // Until the window manager has placed the window, its frame is not
+    // known, and the window is not moved.
+    const bool placed = placement_.Now() == FixedWindow::State::Resting;
+    const QMargins frame = placed ? placement_.Frame() : AssumedFrame;
+    const QPoint corner = frameGeometry().topLeft();
+    MainWindowRequest request;
+    request.Wanted = {wanted_.width(), wanted_.height()};
+    request.ScrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    request.Free = {free.x(), free.y(), free.width(), free.height()};
+    request.Frame = {frame.left(), frame.top(), frame.right(), frame.bottom()};
+    request.Ratio = monitor != nullptr ? monitor->devicePixelRatio() : 1.0;
+    if (occasion == FixedWindow::Occasion::Change) {
+        request.Inside = {width(), height()};
     }
-    const QSize room = free.size().shrunkBy(margins);
-    QSize size = wanted_;
-    // A scroll bar along one side takes room from the other: the window
-    // grows by it where the screen allows, so a board cut in one direction
-    // only is not cut in the other.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (size.height() > room.height()) {
-        size.rwidth() += bar;
-    }
-    if (size.width() > room.width()) {
-        size.rheight() += bar;
-    }
-    size = size.boundedTo(room);
+    request.Corner = {corner.x(), corner.y()};
+    const MainWindowFit fit = FitMainWindow(request);
     // A board that fits never shows a scroll bar, not even for the moment
     // between the inside area's new size and the window's.
-    shown_->ShowBars(size != wanted_);
+    shown_->ShowBars(fit.ScrollBars);
     // Fixed: the user cannot change the size; the window keeps its top left
     // corner, as a resize of a top-level window does.
-    if (this->size() != size || minimumSize() != size || maximumSize() != size) {
-        setFixedSize(size);
+    if (placement_.Hold(QSize(fit.Inside.Width, fit.Inside.Height))) {
         // What the window shows follows at once, not at the next layout.
         layout()->activate();
     }
-    if (isVisible() && framed) {
-        // The whole window on its monitor: a window manager may have put it
-        // low, or a larger board has grown it past the monitor's edge.
-        const QRect outer(frameGeometry().topLeft(), size.grownBy(margins));
-        const QPoint corner(std::clamp(outer.left(), free.left(), free.right() + 1 - outer.width()),
-                            std::clamp(outer.top(), free.top(), free.bottom() + 1 - outer.height()));
-        if (corner != outer.topLeft()) {
-            move(corner);
-        }
+    const QPoint place(fit.Corner.X, fit.Corner.Y);
+    if (isVisible() && placed && place != corner) {
+        move(place);
     }
 }
 
@@ -305,27 +274,6 @@ void Form1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     StretchLines();
-}
-
-void Form1::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    // Once the window manager has framed the window, the frame counts; and
-    // wherever the window is moved, it fits the monitor it is let go on and
-    // lies wholly on it. A move still going on is waited out, so a window
-    // dragged across is fitted where it comes to rest.
-    settle_.start();
-}
-
-void Form1::Settle()
-{
-    // Not while the window is maximised or fullscreen, or held to a size the
-    // compositor gave it: the window is taking its own size back then.
-    const bool ownSize =
-        minimumSize() == maximumSize() && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
-    if (!Frame().isNull() && ownSize) {
-        FitToScreen();
-    }
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -364,10 +312,12 @@ void Form1::ShowRules()
         Form2 = new RulesWindow(scale_);
     }
     // Where that would put any of it off the main window's monitor, it goes
-    // as near as the monitor's free area lets it.
-    const QScreen* monitor = Monitor();
-    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, Frame(),
-                        monitor != nullptr ? monitor->availableGeometry() : QRect());
+    // on the main window's left, or as near as the monitor's free area lets
+    // it.
+    const QScreen* monitor = placement_.Monitor();
+    Form2->PlaceAndShow(left + width, top + RulesWindow::DropBelowMainWindow, frame.left(),
+                        placement_.Frame(), monitor != nullptr ? monitor->availableGeometry() : QRect(),
+                        monitor != nullptr ? monitor->devicePixelRatio() : 1.0);
 }
 
 void Form1::ShowAbout()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/BoardSizing.h"
+#include "platform/FixedWindow.h"
 #include "platform/ScreenScale.h"
 #include "platform/SystemColour.h"
 #include "play/Desktop.h"
@@ -11,11 +12,8 @@
 #include "view/TileStrip.h"
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QPointer>
-#include <QScreen>
 #include <QSizeF>
-#include <QTimer>
 
 class QAction;
 class QMenu;
@@ -91,21 +89,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The monitor the window is on, and the window manager's frame round
-    // the inside area (nothing until the window is framed).
-    QScreen* Monitor() const;
-    QMargins Frame() const;
     void BuildMenus();
     void FitWindow();
-    void FitToScreen();
+    // The window's size and place on its monitor, for the board's size.
+    void FitToScreen(FixedWindow::Occasion occasion);
     // After each operation of the game: the player's cell in sight.
     void FollowPlayer();
-    void Settle();
     void StretchLines();
 
     Game game_;
@@ -117,7 +110,7 @@ private:
     QSizeF shownView_;      // the view's and the window's sizes in twips,
     QSizeF shownWindow_;    // as the player last saw them
     bool fitting_ = false;  // the window follows the sizes set
-    QTimer settle_;         // runs from a move until the window rests
+    FixedWindow& placement_;
     Line Line1;
     Line Line2;
 };

@@ -1,6 +1,6 @@
 #include "RulesWindow.h"
 
-#include "platform/FixedWindow.h"
+#include "display/WindowPlacement.h"
 #include "platform/SystemColour.h"
 
 #include <QFontDatabase>
@@ -18,8 +18,6 @@ namespace {
 
 constexpr float InsideWidth = 4875;
 constexpr float InsideHeight = 2775;
-// How long after it was placed a move that misses the place is put right.
-constexpr int SettleMs = 2000;
 
 // The rules were written for a box sized to a small dialog font. Where the
 // desktop's default font is larger, the text steps down until the whole
@@ -40,18 +38,21 @@ QFont FittingFont(const QFont& start, const QString& text, const QRect& box)
 
 }  // namespace
 
-RulesWindow::RulesWindow(ScreenScale scale) : QWidget(nullptr), scale_(scale)
+RulesWindow::RulesWindow(ScreenScale scale)
+    : QWidget(nullptr),
+      scale_(scale),
+      placement_(
+          MakeFixedWithCloseButtonOnly(*this, [this](FixedWindow::Occasion occasion) { Fit(occasion); }))
 {
     setWindowTitle(QStringLiteral("Regler"));
     setWindowIcon(QIcon(QStringLiteral(":/vrangsti/icon.png")));
-    MakeFixedWithCloseButtonOnly(*this);
     // Its close button ends this window; the next ShowRules makes a new one.
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette face = palette();
     face.setColor(QPalette::Window, ColourOf(SystemColour::ButtonFace));
     setPalette(face);
     setAutoFillBackground(true);
-    setFixedSize(scale_.Widget.WholePixelsX(InsideWidth), scale_.Widget.WholePixelsY(InsideHeight));
+    placement_.Hold(QSize(scale_.Widget.WholePixelsX(InsideWidth), scale_.Widget.WholePixelsY(InsideHeight)));
 
     Command1 = new QPushButton(QStringLiteral("Ok"), this);
     Command1->setGeometry(Box(1800, 2160, 1335, 495));
@@ -97,47 +98,68 @@ QRect RulesWindow::Box(float left, float top, float width, float height) const
             scale_.Widget.WholePixelsX(width), scale_.Widget.WholePixelsY(height)};
 }
 
-void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame, const QRect& free)
+void RulesWindow::PlaceAndShow(float leftTwips, float topTwips, int mainLeft, QMargins likelyFrame,
+                               const QRect& free, double ratio)
 {
     // Until an X window manager has framed this window once, Qt takes its
     // frame as nothing and would put the inside area's corner there.
     winId();
-    const QRect outer = frameGeometry();
-    const QRect inside = geometry();
-    QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(), outer.right() - inside.right(),
-                   outer.bottom() - inside.bottom());
-    const bool framed = !frame.isNull();
-    if (!framed) {
-        frame = likelyFrame;
-    }
-    QPoint corner(scale_.Widget.WholePixelsX(leftTwips), scale_.Widget.WholePixelsY(topTwips));
-    if (!free.isEmpty()) {
-        // As near to its place as the monitor's free area allows; where the
-        // window fits there, nothing changes.
-        const QSize whole = size().grownBy(frame);
-        corner.setX(std::max(free.left(), std::min(corner.x(), free.right() + 1 - whole.width())));
-        corner.setY(std::max(free.top(), std::min(corner.y(), free.bottom() + 1 - whole.height())));
-    }
-    corner_ = corner;
-    settling_ = QDeadlineTimer(SettleMs);
-    move(framed ? corner : corner + QPoint(frame.left(), frame.top()));
+    wanted_ = QPoint(scale_.Widget.WholePixelsX(leftTwips), scale_.Widget.WholePixelsY(topTwips));
+    mainLeft_ = mainLeft;
+    likelyFrame_ = likelyFrame;
+    free_ = free;
+    ratio_ = ratio;
+    const QMargins frame = placement_.Frame();
+    const QPoint corner = Place();
+    placing_ = true;
+    move(frame.isNull() ? corner + QPoint(likelyFrame.left(), likelyFrame.top()) : corner);
     show();
     raise();
     activateWindow();
     Command1->setFocus();
 }
 
+void RulesWindow::Fit(FixedWindow::Occasion)
+{
+    placement_.Hold(QSize(scale_.Widget.WholePixelsX(InsideWidth), scale_.Widget.WholePixelsY(InsideHeight)));
+    PutRight();
+}
+
 void RulesWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // Qt moves a framed window by the frame it last heard of; where the
-    // window manager's answer was not in yet, the inside area lands on the
-    // frame's place. Put right once, soon after the window was placed;
-    // later moves are the player's.
-    if (!settling_.hasExpired() && frameGeometry() != geometry() && geometry().topLeft() == corner_) {
-        settling_ = QDeadlineTimer();
-        move(corner_);
+    PutRight();
+}
+
+void RulesWindow::PutRight()
+{
+    // Where the window manager took the place asked for as the inside
+    // area's, which Qt asks for by the frame it last heard of, the inside
+    // area lies on the frame's place: put right once, as soon as the frame
+    // is known. Any other move is the window manager's answer or the
+    // player's, and a frame that Qt tells a pixel off from the window
+    // manager's is no cause to move.
+    if (!placing_ || placement_.Now() != FixedWindow::State::Resting || placement_.Frame().isNull()) {
+        return;
     }
+    placing_ = false;
+    const QPoint corner = Place();
+    if (geometry().topLeft() == corner) {
+        move(corner);
+    }
+}
+
+QPoint RulesWindow::Place() const
+{
+    if (free_.isEmpty()) {
+        return wanted_;
+    }
+    const QMargins frame = placement_.Frame().isNull() ? likelyFrame_ : placement_.Frame();
+    const QSize outer = size().grownBy(frame);
+    const Spot place =
+        PlaceRulesWindow({wanted_.x(), wanted_.y()}, {outer.width(), outer.height()}, mainLeft_,
+                         {free_.x(), free_.y(), free_.width(), free_.height()}, ratio_);
+    return {place.X, place.Y};
 }
 
 void RulesWindow::keyPressEvent(QKeyEvent* event)

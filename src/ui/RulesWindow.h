@@ -2,9 +2,9 @@
 // a button that hides it. It takes no part in the game.
 #pragma once
 
+#include "platform/FixedWindow.h"
 #include "platform/ScreenScale.h"
 
-#include <QDeadlineTimer>
 #include <QMargins>
 #include <QWidget>
 
@@ -20,12 +20,15 @@ public:
 
     explicit RulesWindow(ScreenScale scale);
 
-    // Moves the window's frame to (left, top) twips on the screen, or as
-    // near to it as lets the whole frame lie in `free` (a monitor's free
-    // area; empty for anywhere), shows it and makes it the active window.
-    // `likelyFrame` is the frame that the window manager gives a window like
-    // this one (the main window's), used until this one's own is known.
-    void PlaceAndShow(float leftTwips, float topTwips, QMargins likelyFrame, const QRect& free);
+    // Moves the window's frame to (left, top) twips on the screen where
+    // the whole frame lies in `free` there (a monitor's free area at
+    // `ratio`; empty for anywhere), else beside the main window's frame on
+    // its left (`mainLeft`), else as near as `free` allows; shows it and
+    // makes it the active window. `likelyFrame` is the frame that the window
+    // manager gives a window like this one (the main window's), used until
+    // this one's own is known.
+    void PlaceAndShow(float leftTwips, float topTwips, int mainLeft, QMargins likelyFrame, const QRect& free,
+                      double ratio);
 
     QPushButton* Command1 = nullptr;
     QLabel* Image1 = nullptr;
@@ -38,10 +41,20 @@ protected:
 
 private:
     QRect Box(float left, float top, float width, float height) const;
+    void Fit(FixedWindow::Occasion occasion);
+    void PutRight();
+    // Where the frame goes, by the frame the window has or is likely to get.
+    QPoint Place() const;
 
     ScreenScale scale_;
-    QPoint corner_;            // where the frame was placed, in widget pixels
-    QDeadlineTimer settling_;  // expired: no place to keep
+    FixedWindow& placement_;
+    // What the last PlaceAndShow asked for, in widget pixels.
+    QPoint wanted_;
+    int mainLeft_ = 0;
+    QMargins likelyFrame_;
+    QRect free_;
+    double ratio_ = 1.0;
+    bool placing_ = false;  // placed, and the window manager's answer not yet seen
 };
 
 inline constexpr const char* RulesText =

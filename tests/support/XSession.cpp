@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace vrangsti::testing {
@@ -499,6 +501,113 @@ bool XSession::SetMonitors(const QList<QRect>& monitors) const
     }
     return Run(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")})
         .startsWith(QByteArray("Monitors: ") + QByteArray::number(monitors.size()));
+}
+
+bool XSession::DeleteMonitor(const QString& name) const
+{
+    QProcess xrandr;
+    xrandr.setProcessEnvironment(Environment());
+    xrandr.start(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name});
+    return xrandr.waitForFinished(10000) && xrandr.exitCode() == 0;
+}
+
+bool XSession::SetScreenSize(QSize size) const
+{
+    QProcess xrandr;
+    xrandr.setProcessEnvironment(Environment());
+    xrandr.start(QStringLiteral("xrandr"),
+                 {QStringLiteral("--fb"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height())});
+    return xrandr.waitForFinished(10000) && xrandr.exitCode() == 0;
+}
+
+bool XSession::MoveFrame(const QString& window, QPoint corner) const
+{
+    QPoint to = corner;
+    for (int i = 0; i < 3 && FrameGeometry(window).topLeft() != corner; ++i) {
+        const QPoint before = FrameGeometry(window).topLeft();
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowmove"), window, QString::number(to.x()), QString::number(to.y())});
+        WaitUntil([&] { return FrameGeometry(window).topLeft() != before; }, 3s);
+        to += corner - FrameGeometry(window).topLeft();
+    }
+    return FrameGeometry(window).topLeft() == corner;
+}
+
+void XSession::Drag(const QString& window, QPoint corner) const
+{
+    const QRect frame = FrameGeometry(window);
+    const QRect inside = InsideGeometry(window);
+    // In the middle of the title bar, clear of the buttons at its ends. A
+    // frame without a title bar (kwin without its decorations) is dragged by
+    // the window manager's own grip instead: Alt and the button anywhere on
+    // the window.
+    const bool titled = inside.top() > frame.top();
+    const QPoint grip(frame.center().x(), titled ? frame.top() + (inside.top() - frame.top()) / 2
+                                                 : inside.top() + inside.height() / 2);
+    const QPoint to = corner + (grip - frame.topLeft());
+    // Pauses as a hand makes them: a window manager tells a press and the
+    // moves after it apart, as a click or as the start of a drag.
+    QStringList steps{QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                      QStringLiteral("sleep"), QStringLiteral("0.2")};
+    if (!titled) {
+        steps << QStringLiteral("keydown") << QStringLiteral("alt");
+    }
+    steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep")
+          << QStringLiteral("0.2");
+    constexpr int Steps = 12;
+    for (int i = 1; i <= Steps; ++i) {
+        const QPoint at = grip + (to - grip) * i / Steps;
+        steps << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+              << QStringLiteral("sleep") << QStringLiteral("0.05");
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+          << QStringLiteral("1");
+    if (!titled) {
+        steps << QStringLiteral("keyup") << QStringLiteral("alt");
+    }
+    Run(QStringLiteral("xdotool"), steps, 20000);
+}
+
+GeometryLog::GeometryLog(const XSession& session, const QString& window)
+{
+    xev_.setProcessEnvironment(session.Environment());
+    xev_.setStandardErrorFile(QProcess::nullDevice());
+    // Line by line, so that what is told is there to read at once.
+    xev_.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-id"),
+                                          window, QStringLiteral("-event"), QStringLiteral("structure")});
+    xev_.waitForStarted(5000);
+}
+
+GeometryLog::~GeometryLog()
+{
+    xev_.kill();
+    xev_.waitForFinished(3000);
+}
+
+QList<QRect> GeometryLog::Geometries()
+{
+    xev_.waitForReadyRead(50);
+    seen_ += xev_.readAllStandardOutput();
+    // "ConfigureNotify event, serial 18, synthetic YES, ... (x,y), width w,
+    // height h": the window manager's own (synthetic) ones tell the place
+    // on the screen, the server's the place in the frame.
+    static const QRegularExpression configure(QStringLiteral(
+        "ConfigureNotify event, serial \\d+, synthetic (YES|NO),[^(]*\\((-?\\d+),(-?\\d+)\\), width (\\d+), "
+        "height (\\d+)"));
+    QList<QRect> geometries;
+    QPoint place(-1000000, -1000000);
+    auto it = configure.globalMatch(QString::fromLatin1(seen_));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1) == QLatin1String("YES")) {
+            place = QPoint(match.captured(2).toInt(), match.captured(3).toInt());
+        }
+        const QRect geometry(place, QSize(match.captured(4).toInt(), match.captured(5).toInt()));
+        if (geometries.isEmpty() || geometries.last() != geometry) {
+            geometries << geometry;
+        }
+    }
+    return geometries;
 }
 
 }  // namespace vrangsti::testing

@@ -8,9 +8,11 @@
 #include "Waiting.h"
 
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,6 +90,22 @@ public:
     // monitors side by side; false when xrandr refuses.
     bool SetMonitors(const QList<QRect>& monitors) const;
 
+    // Removes the RandR monitor of that name, or gives the server's screen
+    // a new size (xrandr --fb); false when xrandr refuses.
+    bool DeleteMonitor(const QString& name) const;
+    bool SetScreenSize(QSize size) const;
+
+    // Moves a window with xdotool so that its frame's top left corner lies
+    // at `corner`: a window manager takes the place asked of xdotool as the
+    // inside area's or as the frame's. False when it does not get there.
+    bool MoveFrame(const QString& window, QPoint corner) const;
+
+    // Drags a window by its title bar, as a player does with the window
+    // manager: the pointer pressed a little right of the frame's top left
+    // corner, moved there in steps and let go so that the frame's corner
+    // ends near `corner`.
+    void Drag(const QString& window, QPoint corner) const;
+
 private:
     bool Iconic(const QString& window) const;
     // IsViewable, IsUnMapped or IsUnviewable, as xwininfo tells.
@@ -107,6 +125,25 @@ private:
     std::unique_ptr<SessionLeader> server_;
     std::unique_ptr<SessionBus> bus_;
     std::unique_ptr<SessionLeader> windowManager_;
+};
+
+// Every geometry a window passes through, as the X server tells the
+// program (its ConfigureNotify events, seen by xev), from the moment it is
+// made until it is destroyed.
+class GeometryLog {
+public:
+    GeometryLog(const XSession& session, const QString& window);
+    ~GeometryLog();
+    GeometryLog(const GeometryLog&) = delete;
+    GeometryLog& operator=(const GeometryLog&) = delete;
+
+    // The inside area's places and sizes told so far, each told once in a
+    // row; a place where the window manager has told one, else the last.
+    QList<QRect> Geometries();
+
+private:
+    QProcess xev_;
+    QByteArray seen_;
 };
 
 }  // namespace vrangsti::testing
