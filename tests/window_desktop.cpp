@@ -89,7 +89,8 @@ private slots:
         const QString hints = Property(session, window, "WM_NORMAL_HINTS");
         QVERIFY2(!hints.contains(QStringLiteral("increment")), qPrintable(hints));
 
-        QVERIFY2(ListedAsNormal(session, window),
+        // The window manager lists a new window a moment after it maps it.
+        QVERIFY2(WaitUntil([&] { return ListedAsNormal(session, window); }),
                  qPrintable(Property(session, window, "_NET_WM_WINDOW_TYPE")));
 
         // The whole board, exact, 120 twips in; the window 5 tiles and 285
@@ -159,7 +160,8 @@ private slots:
         QVERIFY(game.Menu(window, 48 * Dpi() / 96, 1));
         const QString rules = session.WaitForWindow(QStringLiteral("Regler"));
         QVERIFY(!rules.isEmpty());
-        QVERIFY2(ListedAsNormal(session, rules), qPrintable(Property(session, rules, "_NET_WM_WINDOW_TYPE")));
+        QVERIFY2(WaitUntil([&] { return ListedAsNormal(session, rules); }),
+                 qPrintable(Property(session, rules, "_NET_WM_WINDOW_TYPE")));
         QRect main;
         QRect beside;
         const auto placed = [&] {
