@@ -145,6 +145,13 @@ private slots:
         for (int fd; (fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) >= 0;) {
             taken.push_back(fd);
         }
+        // Two given back: fewer than a painting thread needs beside the
+        // spare ones, and what the sanitizers' own checks of memory open (a
+        // pipe); without them every check of an object's type fails.
+        for (int i = 0; i < 2 && !taken.empty(); ++i) {
+            ::close(taken.back());
+            taken.pop_back();
+        }
         vrangsti::FitPaintingThreads();
         const int threads = vrangsti::PaintingThreads();
         const auto room = [](QSize pixels) {
