@@ -12,9 +12,14 @@ namespace {
 
 constexpr Qt::WindowStates Stretching = Qt::WindowMaximized | Qt::WindowFullScreen;
 // How often, and how far apart, a window looks whether it is back in place
-// after a maximise or fullscreen.
+// after a maximise or fullscreen: quickly for a second, then, while it has
+// not even its own size and state back (a window manager slow to answer on
+// a loaded machine), less often for ten more, and no longer, so that a
+// desktop that keeps the window stretched has the last word.
 constexpr int PutBackLooks = 10;
 constexpr int PutBackLookMs = 100;
+constexpr int SlowPutBackLooks = 20;
+constexpr int SlowPutBackLookMs = 500;
 
 // On Wayland the title bar is Qt's, drawn inside the window, and its
 // buttons set the state straight on the window, which asks the compositor
@@ -275,13 +280,15 @@ void FixedWindow::PutBack(Qt::WindowStates states)
         }
     }
     looks_ = inPlace ? looks_ + 1 : 0;
-    if (looks_ >= 2 || ++allLooks_ > PutBackLooks) {
+    const bool ownSize = (window_->windowState() & Stretching) == 0 && window_->size() == held_;
+    ++allLooks_;
+    if (looks_ >= 2 || (allLooks_ > PutBackLooks && ownSize) || allLooks_ > PutBackLooks + SlowPutBackLooks) {
         looks_ = 0;
         allLooks_ = 0;
         state_ = State::Resting;
         return;
     }
-    soon_.start(PutBackLookMs);
+    soon_.start(allLooks_ > PutBackLooks ? SlowPutBackLookMs : PutBackLookMs);
 }
 
 void FixedWindow::Remember(QMargins frame)
