@@ -101,7 +101,7 @@ QPoint FindExactBoard(const QImage& screen, const QRect& area, const std::string
     const QRgb corner = Tiles().pixel((CellValue(level, side, 1, 1) - 1) * CellWidth, 0);
     for (int y = area.top() + 1; y <= area.bottom(); ++y) {
         for (int x = area.left() + 1; x <= area.right(); ++x) {
-            if (screen.pixel(x, y) == corner && screen.pixel(x - 1, y - 1) == qRgb(0, 0, 0) &&
+            if (At(screen, {x, y}) == corner && At(screen, {x - 1, y - 1}) == qRgb(0, 0, 0) &&
                 BoardDifference(screen, {x, y}, level, side, scale, area).isEmpty()) {
                 return {x, y};
             }
@@ -178,10 +178,13 @@ private slots:
         QTest::addColumn<int>("output");
         QTest::newRow("on the output at scale 2") << 0;
         QTest::newRow("on the output at scale 1") << 1;
-        // A move from one output onto the other is no row: on weston's X11
+        // A move from one output onto the other is no row. On weston's X11
         // back end a drag by the title bar stops where the pointer leaves
-        // the output's window on the Xvfb, and leaves the window across
-        // both outputs.
+        // the output's window on the Xvfb, across both outputs; a second
+        // drag on the other output takes the window wholly onto it, but
+        // weston then tells the window it entered that output and never
+        // that it left the first, and Qt keeps drawing it at the first
+        // output's scale.
     }
 
     // The real game on one of two outputs of different scales: its picture
@@ -219,13 +222,18 @@ private slots:
                  "the game shows no window on the compositor");
         QVERIFY(session.PointerTo(1 - output));
 
-        // The board, exact at the output's scale, somewhere on it.
+        // The board exact at the output's scale somewhere on it, drawn by the
+        // game at that scale: a picture at scale 2 that the compositor
+        // shrinks onto an output at scale 1 shows the same pixels there.
         const Scale scale{outputs[output].Scale, 15.0};
         QPoint origin(-1, -1);
         const QString shown = WaitForCheck([&] {
             talk += game.readAllStandardError();
             origin = FindExactBoard(host.Screenshot(), area, level, side, scale);
-            return origin.x() >= 0 ? QString() : QStringLiteral("no exact board on the output");
+            const int drawnAt = ReadTalk(talk).Scale;
+            return origin.x() < 0           ? QStringLiteral("no exact board on the output")
+                   : drawnAt != scale.Ratio ? QStringLiteral("its picture at scale %1").arg(drawnAt)
+                                            : QString();
         });
         QVERIFY2(shown.isEmpty(), qPrintable(shown));
 
