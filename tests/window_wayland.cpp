@@ -8,11 +8,19 @@
 // when a pointer is faked into it, so nothing here clicks from outside: the
 // title bar's buttons are done in process, as Qt's decoration does them, on
 // a window of this test that is itself a client of the compositor.
+//
+// On weston's X11 back end the compositor's outputs are windows of an Xvfb
+// with that display's pointer: there the game is shown on an output at
+// scale 2 or at scale 1, and the Xvfb's screenshot shows what the player
+// sees on each.
+#include "scaled_board.h"
 #include "support/WestonSession.h"
 #include "test_ui_game.h"
 #include "window_game.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -32,6 +40,74 @@ bool HasXWindow(const QProcessEnvironment& environment, const QString& name)
                                              QLatin1Char('^') + name + QLatin1Char('$')});
     search.waitForFinished(5000);
     return !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// What the game asked of the compositor for its window, from its protocol
+// log (WAYLAND_DEBUG): the size of the last picture it handed over for it,
+// the scale it said that picture is at, the window's own size (its window
+// geometry, in the output's logical pixels) and how often it asked the
+// compositor to move the window.
+struct WindowTalk {
+    QSize Picture;
+    int Scale = 1;
+    QSize Size;
+    int MovesAsked = 0;
+};
+
+WindowTalk ReadTalk(const QByteArray& talk)
+{
+    // Requests only ("->"); object numbers come back into use once
+    // destroyed, so each is read as it stands at the moment of the request.
+    static const QRegularExpression request(QStringLiteral(R"(-> (\w+)@(\d+)\.(\w+)\(([^)]*)\))"));
+    WindowTalk window;
+    QHash<QString, QSize> buffers;
+    QString surface;
+    QString xdgSurface;
+    for (const QByteArray& line : talk.split('\n')) {
+        const QRegularExpressionMatch match = request.match(QString::fromUtf8(line));
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const QString object = match.captured(1) + QLatin1Char('@') + match.captured(2);
+        const QString name = match.captured(3);
+        QStringList values = match.captured(4).split(QStringLiteral(", "));
+        for (QString& value : values) {
+            value.remove(QStringLiteral("new id "));
+        }
+        if (name == QLatin1String("get_xdg_surface") && surface.isEmpty()) {
+            // The first is the main window's.
+            xdgSurface = values.value(0);
+            surface = values.value(1);
+        } else if (name == QLatin1String("create_buffer")) {
+            buffers[values.value(0)] = QSize(values.value(2).toInt(), values.value(3).toInt());
+        } else if (object == surface && name == QLatin1String("attach")) {
+            window.Picture = buffers.value(values.value(0));
+        } else if (object == surface && name == QLatin1String("set_buffer_scale")) {
+            window.Scale = values.value(0).toInt();
+        } else if (object == xdgSurface && name == QLatin1String("set_window_geometry")) {
+            window.Size = QSize(values.value(2).toInt(), values.value(3).toInt());
+        } else if (match.captured(1) == QLatin1String("xdg_toplevel") && name == QLatin1String("move")) {
+            ++window.MovesAsked;
+        }
+    }
+    return window;
+}
+
+// The top left tile pixel of the board where `area` shows it exactly at
+// `scale`; (-1, -1) where it shows no such board.
+QPoint FindExactBoard(const QImage& screen, const QRect& area, const std::string& level, int side,
+                      const Scale& scale)
+{
+    const QRgb corner = Tiles().pixel((CellValue(level, side, 1, 1) - 1) * CellWidth, 0);
+    for (int y = area.top() + 1; y <= area.bottom(); ++y) {
+        for (int x = area.left() + 1; x <= area.right(); ++x) {
+            if (At(screen, {x, y}) == corner && At(screen, {x - 1, y - 1}) == qRgb(0, 0, 0) &&
+                BoardDifference(screen, {x, y}, level, side, scale, area).isEmpty()) {
+                return {x, y};
+            }
+        }
+    }
+    return {-1, -1};
 }
 
 }  // namespace
@@ -92,6 +168,90 @@ private slots:
             }
         }
         // Up, not ended by its window system.
+        QCOMPARE(game.state(), QProcess::Running);
+        game.kill();
+        game.waitForFinished(3000);
+    }
+
+    void outputsAtTwoScales_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::newRow("on the output at scale 2") << 0;
+        QTest::newRow("on the output at scale 1") << 1;
+        // A move from one output onto the other is no row. On weston's X11
+        // back end a drag by the title bar stops where the pointer leaves
+        // the output's window on the Xvfb, across both outputs; a second
+        // drag on the other output takes the window wholly onto it, but
+        // weston then tells the window it entered that output and never
+        // that it left the first, and Qt keeps drawing it at the first
+        // output's scale.
+    }
+
+    // The real game on one of two outputs of different scales: its picture
+    // at that output's scale, the board exact in it, and the window left
+    // where the compositor put it.
+    void outputsAtTwoScales()
+    {
+        QFETCH(int, output);
+        const QList<WestonSession::Output> outputs{{QSize(640, 480), 2}, {QSize(800, 600), 1}};
+        XSession host(96, 2300, 1000);
+        QVERIFY2(host.Start(), qPrintable(host.Error()));
+        WestonSession session(host, outputs);
+        QVERIFY2(session.Start(), qPrintable(session.Error()));
+        QVERIFY2(session.PointerTo(output), "the compositor shows no pointer on the output");
+        const QRect area = session.OutputArea(output);
+        QCOMPARE(area.size(), outputs[output].Size * outputs[output].Scale);
+
+        constexpr int side = 6;
+        const std::string level = Level(side);
+        LevelFolder folder;
+        folder.Write(1, level);
+        QProcessEnvironment environment = session.Environment();
+        environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+        QProcess game;
+        StartGameCopy(game, environment, folder, QProcess::ForwardedOutputChannel);
+        QVERIFY(game.waitForStarted(30000));
+        QByteArray talk;
+        // Once the window has its first picture, the pointer goes onto the
+        // other output, where it hides nothing of the board.
+        QVERIFY2(WaitUntil([&] {
+                     talk += game.readAllStandardError();
+                     return !ReadTalk(talk).Picture.isEmpty() || game.state() != QProcess::Running;
+                 }) &&
+                     game.state() == QProcess::Running,
+                 "the game shows no window on the compositor");
+        QVERIFY(session.PointerTo(1 - output));
+
+        // The board exact at the output's scale somewhere on it, drawn by the
+        // game at that scale: a picture at scale 2 that the compositor
+        // shrinks onto an output at scale 1 shows the same pixels there.
+        const Scale scale{outputs[output].Scale, 15.0};
+        QPoint origin(-1, -1);
+        const QString shown = WaitForCheck([&] {
+            talk += game.readAllStandardError();
+            origin = FindExactBoard(host.Screenshot(), area, level, side, scale);
+            const int drawnAt = ReadTalk(talk).Scale;
+            return origin.x() < 0           ? QStringLiteral("no exact board on the output")
+                   : drawnAt != scale.Ratio ? QStringLiteral("its picture at scale %1").arg(drawnAt)
+                                            : QString();
+        });
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+
+        // Its picture at the output's scale: the window's own size in the
+        // output's pixels, times the scale.
+        talk += game.readAllStandardError();
+        const WindowTalk window = ReadTalk(talk);
+        QCOMPARE(window.Scale, outputs[output].Scale);
+        QVERIFY(!window.Size.isEmpty());
+        QCOMPARE(window.Picture, window.Size * outputs[output].Scale);
+
+        // Nothing moves it: the board stays where it was shown, and the game
+        // never asked the compositor to move the window.
+        QVERIFY(HoldsFor(
+            [&] { return FindExactBoard(host.Screenshot(), area, level, side, scale) == origin; }, 1s));
+        talk += game.readAllStandardError();
+        QCOMPARE(ReadTalk(talk).MovesAsked, 0);
+        QCOMPARE(ReadTalk(talk).Picture, window.Picture);
         QCOMPARE(game.state(), QProcess::Running);
         game.kill();
         game.waitForFinished(3000);

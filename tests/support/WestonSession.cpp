@@ -2,9 +2,11 @@
 
 #include "TestProcesses.h"
 #include "Waiting.h"
+#include "XSession.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextStream>
 
 namespace vrangsti::testing {
 
@@ -36,18 +38,23 @@ bool WestonSession::Start()
         return false;
     }
     const QString log = runtime_.filePath(QStringLiteral("weston.log"));
-    QStringList arguments{QStringLiteral("--backend=headless-backend.so"),
-                          QStringLiteral("--socket=") + WaylandDisplay(),
-                          QStringLiteral("--width=1024"),
-                          QStringLiteral("--height=768"),
-                          QStringLiteral("--idle-time=0"),
+    QStringList arguments{QStringLiteral("--socket=") + WaylandDisplay(), QStringLiteral("--idle-time=0"),
                           QStringLiteral("--log=") + log};
+    if (host_ == nullptr) {
+        arguments << QStringLiteral("--backend=headless-backend.so") << QStringLiteral("--width=1024")
+                  << QStringLiteral("--height=768");
+    } else if (!StartOnHost(arguments)) {
+        return false;
+    }
     if (xwayland_) {
         arguments << QStringLiteral("--xwayland");
     }
     compositor_ = std::make_unique<SessionLeader>();
     QProcessEnvironment environment = Environment();
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (host_ != nullptr) {
+        environment.insert(QStringLiteral("DISPLAY"), host_->Display());
+    }
     compositor_->setProcessEnvironment(environment);
     compositor_->setStandardOutputFile(QProcess::nullDevice());
     compositor_->setStandardErrorFile(QProcess::nullDevice());
@@ -78,7 +85,96 @@ bool WestonSession::Start()
         error_ = QStringLiteral("weston does not come up");
         return false;
     }
+    if (host_ == nullptr) {
+        return true;
+    }
+    // Each output a window of the host, all at its top left at first: put
+    // side by side, in their order, as the compositor has them. They are
+    // named only in _NET_WM_NAME, where xdotool does not look.
+    const auto outputWindow = [this](int number) {
+        const QList<QByteArray> windows =
+            host_
+                ->Run(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                       QStringLiteral("^Weston Compositor$")})
+                .split('\n');
+        const QByteArray name = "\"Weston Compositor - X" + QByteArray::number(number) + '"';
+        for (const QByteArray& window : windows) {
+            const QString id = QString::fromLatin1(window.trimmed());
+            if (!id.isEmpty() && host_
+                                     ->Run(QStringLiteral("xprop"),
+                                           {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")})
+                                     .contains(name)) {
+                return id;
+            }
+        }
+        return QString();
+    };
+    int left = 0;
+    for (qsizetype i = 0; i < outputs_.size(); ++i) {
+        QString window;
+        WaitUntil([&] { return !(window = outputWindow(static_cast<int>(i) + 1)).isEmpty(); });
+        if (window.isEmpty() || !host_->MoveFrame(window, {left, 0})) {
+            error_ = QStringLiteral("output X%1 is not shown on the host").arg(i + 1);
+            return false;
+        }
+        outputWindows_ << window;
+        left = host_->FrameGeometry(window).right() + 1;
+    }
     return true;
+}
+
+bool WestonSession::StartOnHost(QStringList& arguments)
+{
+    // The outputs' sizes and scales, and a plain background, so that a
+    // window's picture stands out; no panel, which would take room.
+    QFile file(runtime_.filePath(QStringLiteral("weston.ini")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("no weston.ini");
+        return false;
+    }
+    QTextStream ini(&file);
+    ini << "[shell]\npanel-position=none\nbackground-color=0xff"
+        << QString::number(Background() & 0xffffff, 16).rightJustified(6, QLatin1Char('0')) << '\n';
+    for (qsizetype i = 0; i < outputs_.size(); ++i) {
+        const Output& output = outputs_[i];
+        ini << "[output]\nname=X" << i + 1 << "\nmode=" << output.Size.width() << 'x' << output.Size.height()
+            << "\nscale=" << output.Scale << '\n';
+    }
+    ini.flush();
+    arguments << QStringLiteral("--backend=x11-backend.so") << QStringLiteral("--use-pixman")
+              << QStringLiteral("--output-count=%1").arg(outputs_.size())
+              << QStringLiteral("--config=") + file.fileName();
+    return true;
+}
+
+QRect WestonSession::OutputArea(int output) const
+{
+    return host_->InsideGeometry(outputWindows_.value(output));
+}
+
+bool WestonSession::PointerTo(int output) const
+{
+    const QPoint middle = OutputArea(output).center();
+    // The compositor's own pointer, drawn into the output's picture from
+    // the middle on. The compositor hears of the pointer's motion only, and
+    // may miss one that came as its windows were made: moved at each look.
+    bool aside = false;
+    return WaitUntil([&] {
+        aside = !aside;
+        host_->Run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(middle.x() + aside), QString::number(middle.y())});
+        const QImage screen = host_->Screenshot();
+        for (int y = middle.y(); y < middle.y() + 16; ++y) {
+            for (int x = middle.x() + 1; x < middle.x() + 16; ++x) {
+                if (screen.valid(x, y) && screen.pixel(x, y) != Background()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
 }
 
 }  // namespace vrangsti::testing

@@ -2,21 +2,44 @@
 // of its own, with Xwayland beside it when asked, started for one test and
 // stopped with it. It has no input devices: nothing can click or type into
 // its windows from outside.
+//
+// Or weston with outputs of their own scales, each a window on an X display
+// of the test (its X11 back end), side by side there: the player's monitors
+// at two ratios, whose pictures a screenshot of that display shows and into
+// which that display's pointer moves.
 #pragma once
 
 #include "TestProcesses.h"
 
+#include <QImage>
+#include <QList>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace vrangsti::testing {
 
+class XSession;
+
 class WestonSession {
 public:
+    // An output's size in its own (logical) pixels and its scale.
+    struct Output {
+        QSize Size;
+        int Scale = 1;
+    };
+
     explicit WestonSession(bool xwayland = false) : xwayland_(xwayland) {}
+    // On `host`, which outlives the session; without Xwayland.
+    WestonSession(const XSession& host, const QList<Output>& outputs)
+        : xwayland_(false), host_(&host), outputs_(outputs)
+    {
+    }
     ~WestonSession() = default;
     WestonSession(const WestonSession&) = delete;
     WestonSession& operator=(const WestonSession&) = delete;
@@ -33,8 +56,23 @@ public:
     QString WaylandDisplay() const { return QStringLiteral("wayland-vrangsti"); }
     QString XDisplay() const { return xDisplay_; }  // empty without Xwayland
 
+    // On a host: where an output's picture lies on the host's screen, in
+    // its device pixels.
+    QRect OutputArea(int output) const;
+    // The pointer into the middle of an output, once the compositor draws
+    // it there: desktop-shell opens a new window on the output under the
+    // pointer. False when it is not drawn there.
+    bool PointerTo(int output) const;
+    // The colour of the compositor's background where no window is.
+    static QRgb Background() { return qRgb(0x20, 0x30, 0x40); }
+
 private:
+    bool StartOnHost(QStringList& arguments);
+
     bool xwayland_;
+    const XSession* host_ = nullptr;
+    QList<Output> outputs_;
+    QList<QString> outputWindows_;  // the host's windows that show the outputs
     QTemporaryDir runtime_;
     QString xDisplay_;
     QString error_;
