@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <string>
 
@@ -282,6 +283,56 @@ private slots:
         QCOMPARE(picture.width(), 148);
         QCOMPARE(picture.pixel(147, 0), ColourOf(SystemColour::ButtonShadow).rgb());
         QCOMPARE(picture.pixel(147, 1), ColourOf(SystemColour::HighlightText).rgb());
+    }
+
+    // A load while a window manager has the window maximised or fullscreen
+    // leaves the window as the desktop has it: the game resizes and moves
+    // nothing then. It fits the new board once the window is back at its
+    // own size and place.
+    void noFitWhileStretched_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("fullscreen") << int(Qt::WindowFullScreen);
+    }
+
+    void noFitWhileStretched()
+    {
+        QFETCH(int, state);
+        RecordedGame game({SmallLevel, TurnLevel});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(40, 30);
+        QTRY_COMPARE(window.pos(), QPoint(40, 30));
+        const QSize small = window.size();
+        QRect before;
+        QRect after;
+        QSize limit;
+        QWindow* handle = window.windowHandle();
+        // In the moment the window has gone to the state: the load then.
+        const QMetaObject::Connection stretched =
+            connect(handle, &QWindow::windowStateChanged, this, [&](Qt::WindowState now) {
+                if ((now & state) != 0 && !before.isValid()) {
+                    before = window.geometry();
+                    game.Key(Qt::Key_Control);
+                    after = window.geometry();
+                    limit = window.maximumSize();
+                }
+            });
+        window.setWindowState(Qt::WindowStates(state));
+        disconnect(stretched);
+        QVERIFY(before.isValid());
+        QCOMPARE(after, before);
+        QCOMPARE(limit, small);
+        QCOMPARE(window.Picture1->WidthTwips(), 1970.0F);
+
+        // Back in the normal state, where it was, at the 3 x 3 board's size.
+        QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(window.centralWidget()->size(), QSize(148, 143));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.size(), window.maximumSize());
+        QTRY_COMPARE(window.pos(), QPoint(40, 30));
     }
 
     void oneCellBoard()
