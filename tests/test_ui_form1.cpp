@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <string>
 
@@ -252,17 +253,28 @@ private slots:
         QCOMPARE(int(VirtualKeyCode(event)), code);
     }
 
+    void windowFollowsTheBoard_data()
+    {
+        QTest::addColumn<bool>("atTopRight");  // the frame there, else at 40, 30
+        QTest::newRow("on the monitor: stays") << false;
+        // The game moves the frame, caption and all.
+        QTest::newRow("at the top edge, growing past the right edge: pulled left, not down") << true;
+    }
+
     void windowFollowsTheBoard()
     {
         // 2 x 2 then 3 x 3 at 15 twips per pixel: view 1325 x 1265, then
         // 1970 x 1880 twips; the window 340 and 920 twips larger, of which
         // the inside area keeps all but 90 across and 660 down.
+        QFETCH(bool, atTopRight);
         RecordedGame game({SmallLevel, TurnLevel});
         Form1& window = *game.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.move(40, 30);
-        const QPoint corner = window.pos();
+        const QRect free = window.screen()->availableGeometry();
+        const QPoint corner = atTopRight ? QPoint(free.right() + 1 - 120, free.top()) : QPoint(40, 30);
+        window.move(corner);
+        QTRY_COMPARE(window.pos(), corner);
         QCOMPARE(window.Picture1->WidthTwips(), 1325.0F);
         QCOMPARE(window.Picture1->HeightTwips(), 1265.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(105, 102));
@@ -273,7 +285,11 @@ private slots:
         QCOMPARE(window.Picture1->HeightTwips(), 1880.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(148, 143));
         QCOMPARE(window.Picture1->size(), QSize(131, 125));
-        QCOMPARE(window.pos(), corner);
+        if (atTopRight) {
+            QTRY_COMPARE(window.pos(), QPoint(free.right() + 1 - window.frameGeometry().width(), free.top()));
+        } else {
+            QCOMPARE(window.pos(), corner);
+        }
         QCOMPARE(window.Line1Of().X2, window.OuterWidthTwips());
         QCOMPARE(window.Line2Of().X2, window.OuterWidthTwips());
         QVERIFY(window.OuterWidthTwips() >= 148 * 15);
@@ -282,6 +298,56 @@ private slots:
         QCOMPARE(picture.width(), 148);
         QCOMPARE(picture.pixel(147, 0), ColourOf(SystemColour::ButtonShadow).rgb());
         QCOMPARE(picture.pixel(147, 1), ColourOf(SystemColour::HighlightText).rgb());
+    }
+
+    // A load while a window manager has the window maximised or fullscreen
+    // leaves the window as the desktop has it: the game resizes and moves
+    // nothing then. It fits the new board once the window is back at its
+    // own size and place.
+    void noFitWhileStretched_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("fullscreen") << int(Qt::WindowFullScreen);
+    }
+
+    void noFitWhileStretched()
+    {
+        QFETCH(int, state);
+        RecordedGame game({SmallLevel, TurnLevel});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(40, 30);
+        QTRY_COMPARE(window.pos(), QPoint(40, 30));
+        const QSize small = window.size();
+        QRect before;
+        QRect after;
+        QSize limit;
+        QWindow* handle = window.windowHandle();
+        // In the moment the window has gone to the state: the load then.
+        const QMetaObject::Connection stretched =
+            connect(handle, &QWindow::windowStateChanged, this, [&](Qt::WindowState now) {
+                if ((now & state) != 0 && !before.isValid()) {
+                    before = window.geometry();
+                    game.Key(Qt::Key_Control);
+                    after = window.geometry();
+                    limit = window.maximumSize();
+                }
+            });
+        window.setWindowState(Qt::WindowStates(state));
+        disconnect(stretched);
+        QVERIFY(before.isValid());
+        QCOMPARE(after, before);
+        QCOMPARE(limit, small);
+        QCOMPARE(window.Picture1->WidthTwips(), 1970.0F);
+
+        // Back in the normal state, where it was, at the 3 x 3 board's size.
+        QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(window.centralWidget()->size(), QSize(148, 143));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.size(), window.maximumSize());
+        QTRY_COMPARE(window.pos(), QPoint(40, 30));
     }
 
     void oneCellBoard()

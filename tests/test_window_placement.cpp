@@ -152,6 +152,10 @@ private slots:
             << Spot{240, 1000} << 4 << Monitor1280 << 1.0 << Spot{240, 1024 - 211};
         QTest::newRow("main window off the monitor's left: clamped at the left edge")
             << Spot{-400, 18} << -700 << Monitor1280 << 1.0 << Spot{0, 18};
+        QTest::newRow("free area right of a side panel: clamped at its left edge")
+            << Spot{-400, 18} << -700 << Area{48, 0, 1232, 1024} << 1.0 << Spot{48, 18};
+        QTest::newRow("ratio 3, at the left edge: a logical pixel in")
+            << Spot{-200, 18} << -500 << Area{0, 0, 1066, 600} << 3.0 << Spot{1, 18};
         QTest::newRow("second monitor, right edge: left of the main window there")
             << Spot{2200, 40} << 1900 << Right1024 << 1.0 << Spot{1900 - 327, 40};
         QTest::newRow("second monitor, left of it would cross onto the first: as near as it allows")

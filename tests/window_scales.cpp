@@ -152,6 +152,46 @@ private slots:
                                                              .arg(inside.height())));
     }
 
+    // A player's own scale is taken as set, also on a desktop whose dots per
+    // inch give a ratio of a fraction (1.25 at 120): QT_SCALE_FACTOR on top
+    // of the desktop's ratio, QT_SCREEN_SCALE_FACTORS in its stead, as Qt
+    // has them, and the game rounds neither off. A 5 x 5 board's inside area
+    // is 234 widget pixels across, the whole scale being in the ratio.
+    void playersOwnScale_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("ratio");  // device pixels to a widget pixel
+        QTest::newRow("factor1.5at120dpi")
+            << 120 << QStringLiteral("QT_SCALE_FACTOR") << QStringLiteral("1.5") << 1.25 * 1.5;
+        QTest::newRow("screen1.5at120dpi")
+            << 120 << QStringLiteral("QT_SCREEN_SCALE_FACTORS") << QStringLiteral("1.5") << 1.5;
+    }
+
+    void playersOwnScale()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(double, ratio);
+        GameRun game(dpi);
+        game.SetEnvironment(variable, value);
+        game.Folder().Write(1, Level(5));
+        const QString window = game.Start();
+        QVERIFY2(!window.isEmpty(), qPrintable(game.Error()));
+        const double across = 234 * ratio;
+        const QString seen = WaitToSee([&] { return game.Session().InsideGeometry(window).width(); },
+                                       [&](int width) { return std::abs(width - across) <= 1.0; });
+        const QString shots = qEnvironmentVariable("VRANGSTI_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            game.Session().Screenshot().save(
+                QStringLiteral("%1/own-%2.png").arg(shots, QString::fromLatin1(QTest::currentDataTag())));
+        }
+        QVERIFY2(seen.isEmpty(),
+                 qPrintable(seen + QStringLiteral(" device pixels across, not %1").arg(across)));
+    }
+
     void boardsAndRulesAtEveryScale_data()
     {
         QTest::addColumn<int>("dpi");         // Xft.dpi

@@ -286,6 +286,9 @@ void FixedWindow::PutBack(Qt::WindowStates states)
         looks_ = 0;
         allLooks_ = 0;
         state_ = State::Resting;
+        // What changed while the desktop had the window (a load, its
+        // monitor) was not fitted then: it is now.
+        Soon();
         return;
     }
     soon_.start(allLooks_ > PutBackLooks ? SlowPutBackLookMs : PutBackLookMs);
