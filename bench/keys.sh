@@ -120,6 +120,13 @@ grown_from() {
     [ "$(inside_of "$1")" != "$2" ]
 }
 
+# Whether the window has the size the game holds it to: its size hints'
+# minimum, which the game sets equal to the maximum, as WIDTH HEIGHT.
+at_own_size() {
+    held=$(xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null | sed -n 's/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p')
+    [ -n "$held" ] && [ "$(inside_of "$1")" = "$held" ]
+}
+
 # Ends the game (by its process, which /usr/bin/time waits for) or the floor.
 stop() {
     pid=$(xdotool getwindowpid "$window" 2>/dev/null || true)
@@ -262,7 +269,7 @@ if [ -n "$loads" ]; then
         small=$(inside_of "$window")
         "$keys" "$window" 1 37 >/dev/null
         wait_until grown_from "$window" "$small" || { echo "the window does not grow" >&2; exit 1; }
-        sleep 1
+        wait_until at_own_size "$window" || { echo "the window does not take its size" >&2; exit 1; }
         grown=$(inside_of "$window")
         stop
         i=0

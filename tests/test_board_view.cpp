@@ -2,6 +2,7 @@
 // image: tiles copied plainly into their cells, the goal black, the marker
 // red on the player's cell and covered at its lowest row by the tile below.
 #include "display/BoardPixels.h"
+#include "support/Waiting.h"
 #include "test_ui_game.h"
 #include "view/BoardImage.h"
 #include "view/TileStrip.h"
@@ -13,6 +14,7 @@
 
 using vrangsti::Form1;
 using vrangsti::testing::RecordedGame;
+using vrangsti::testing::WaitUntil;
 
 namespace {
 
@@ -179,7 +181,7 @@ private slots:
         game.folder.Write(1, changed.toStdString());
         PaintedRegions paints(*window.Picture1);
         window.mnuRestart->trigger();
-        QTRY_VERIFY(!paints.Painted.isEmpty());
+        QVERIFY2(WaitUntil([&] { return !paints.Painted.isEmpty(); }), "the view is not painted");
         QCOMPARE(game.desktop.Ends(), 0);
 
         const vrangsti::TileStrip tiles;

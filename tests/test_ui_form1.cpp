@@ -2,6 +2,7 @@
 // runs, the keys of the board view, and the window following the board.
 #include "platform/KeyCode.h"
 #include "support/ProcessMemory.h"
+#include "support/Waiting.h"
 #include "test_ui_game.h"
 #include "ui/Form1.h"
 #include "ui/RulesWindow.h"
@@ -24,6 +25,7 @@
 using namespace vrangsti;
 using vrangsti::testing::HeapInUse;
 using vrangsti::testing::RecordedGame;
+using vrangsti::testing::WaitForValue;
 
 namespace {
 
@@ -274,7 +276,7 @@ private slots:
         const QRect free = window.screen()->availableGeometry();
         const QPoint corner = atTopRight ? QPoint(free.right() + 1 - 120, free.top()) : QPoint(40, 30);
         window.move(corner);
-        QTRY_COMPARE(window.pos(), corner);
+        QCOMPARE(WaitForValue([&] { return window.pos(); }, corner), QString());
         QCOMPARE(window.Picture1->WidthTwips(), 1325.0F);
         QCOMPARE(window.Picture1->HeightTwips(), 1265.0F);
         QCOMPARE(window.centralWidget()->size(), QSize(105, 102));
@@ -286,7 +288,9 @@ private slots:
         QCOMPARE(window.centralWidget()->size(), QSize(148, 143));
         QCOMPARE(window.Picture1->size(), QSize(131, 125));
         if (atTopRight) {
-            QTRY_COMPARE(window.pos(), QPoint(free.right() + 1 - window.frameGeometry().width(), free.top()));
+            QCOMPARE(WaitForValue([&] { return window.pos(); },
+                                  QPoint(free.right() + 1 - window.frameGeometry().width(), free.top())),
+                     QString());
         } else {
             QCOMPARE(window.pos(), corner);
         }
@@ -319,7 +323,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.move(40, 30);
-        QTRY_COMPARE(window.pos(), QPoint(40, 30));
+        QCOMPARE(WaitForValue([&] { return window.pos(); }, QPoint(40, 30)), QString());
         const QSize small = window.size();
         QRect before;
         QRect after;
@@ -343,11 +347,11 @@ private slots:
         QCOMPARE(window.Picture1->WidthTwips(), 1970.0F);
 
         // Back in the normal state, where it was, at the 3 x 3 board's size.
-        QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
-        QTRY_COMPARE(window.centralWidget()->size(), QSize(148, 143));
+        QCOMPARE(WaitForValue([&] { return window.windowState(); }, Qt::WindowNoState), QString());
+        QCOMPARE(WaitForValue([&] { return window.centralWidget()->size(); }, QSize(148, 143)), QString());
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QCOMPARE(window.size(), window.maximumSize());
-        QTRY_COMPARE(window.pos(), QPoint(40, 30));
+        QCOMPARE(WaitForValue([&] { return window.pos(); }, QPoint(40, 30)), QString());
     }
 
     void oneCellBoard()

@@ -227,7 +227,9 @@ private slots:
         if (screen) {
             // Back to the larger screen: the whole board again.
             QVERIFY(session.SetScreenSize(large.size()));
-            QTRY_COMPARE_WITH_TIMEOUT(session.InsideGeometry(window).size(), whole.size(), PatienceMs);
+            const QString grown =
+                WaitForValue([&] { return session.InsideGeometry(window).size(); }, whole.size());
+            QVERIFY2(grown.isEmpty(), qPrintable(grown));
         }
     }
 

@@ -45,8 +45,9 @@ private slots:
         QByteArray said;
         // Said while the application was made, so held and passed on: the
         // plugin's load, and the screen the xcb plugin found.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (said += game.readAllStandardError()).contains("\nqt.qpa.screen: initializeScreens"), 10000);
+        QVERIFY(WaitUntil([&] {
+            return (said += game.readAllStandardError()).contains("\nqt.qpa.screen: initializeScreens");
+        }));
         QVERIFY2(said.startsWith("qt.qpa.plugin: init_platform called with pluginNamesWithArguments \"xcb\""),
                  said.left(300).constData());
         QVERIFY(said.contains("\nqt.qpa.plugin: Successfully loaded Qt platform plugin \"xcb\"\n"));
@@ -73,8 +74,8 @@ private slots:
         StartGame(game, environment, folder);
         QVERIFY(game.waitForStarted(5000));
         QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += game.readAllStandardError()).contains("xdg_toplevel.configure"),
-                                 20000);
+        QVERIFY(WaitUntil(
+            [&] { return (said += game.readAllStandardError()).contains("xdg_toplevel.configure"); }));
         QCOMPARE(game.state(), QProcess::Running);
         for (const QByteArray& line : said.split('\n')) {
             if (line.isEmpty()) {

@@ -53,7 +53,7 @@ def presses(page):
     page.evaluate(HARNESS)
     for k in range(PRESSES):
         page.key("Control" if k % 2 == 0 else "Enter")
-        browser.wait_until(lambda: page.evaluate("window.frames_.length") > k, 5.0, "a frame")
+        page.wait("window.frames_.length > %d" % k, 5.0, "a frame")
     frames = page.evaluate("window.frames_")[5:]
     handlers = page.evaluate("window.handlers_")[5:]
     return statistics.median(frames), statistics.median(handlers)
@@ -91,16 +91,14 @@ def main():
         for _ in range(5):
             page = chromium.page()
             page.open(site.url())
-            browser.wait_until(lambda: page.evaluate(
-                "performance.getEntriesByName('first-contentful-paint').length"), 5.0, "a paint")
+            page.wait("performance.getEntriesByName('first-contentful-paint').length", 5.0, "a paint")
             opens.append(page.evaluate("performance.getEntriesByName('first-contentful-paint')[0].startTime"))
             shown = page.board()
             page.close()
             floor = chromium.page()
             floor.open(site.origin + "/bench/floor.html?floor=start&w=%d&h=%d&f=%d"
                        % (shown["width"], shown["height"], RATIO))
-            browser.wait_until(lambda: floor.evaluate(
-                "performance.getEntriesByName('first-contentful-paint').length"), 5.0, "a paint")
+            floor.wait("performance.getEntriesByName('first-contentful-paint').length", 5.0, "a paint")
             floor_opens.append(floor.evaluate(
                 "performance.getEntriesByName('first-contentful-paint')[0].startTime"))
             floor.close()

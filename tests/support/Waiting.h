@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 // The limit of a wait for something that takes a moment on an idle machine:
 // a window shown, a property set, the keyboard moved, a picture drawn.
 inline constexpr std::chrono::milliseconds Patience = 30s;
-// The same in the milliseconds that QTRY_COMPARE_WITH_TIMEOUT takes, for
-// waits on what the test's own process holds.
+// The same in the milliseconds that Qt's own waits take
+// (QProcess::waitForFinished).
 inline constexpr int PatienceMs = static_cast<int>(Patience.count());
 
 // Between two looks: soon at first, then less and less often, since every

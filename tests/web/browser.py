@@ -30,17 +30,26 @@ class Timeout(AssertionError):
     pass
 
 
-def wait_until(condition, limit=10.0, what="the condition"):
-    """Calls `condition` until it gives a true value, for at most `limit`
-    seconds of wall time."""
-    end = time.monotonic() + limit
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Timeout("waited %.1f s for %s" % (limit, what))
-        time.sleep(0.01)
+# A condition the page itself looks at, once a frame it draws (a page that
+# is not shown draws none, and looks again at each turn of its timers), until
+# it holds or its time is up.
+WAIT = """new Promise((done, fail) => {
+    const end = performance.now() + %(limit)d;
+    const look = () => {
+        const value = (%(expression)s);
+        if (value) {
+            done(value);
+        } else if (performance.now() > end) {
+            fail(new Error(%(timeout)s));
+        } else if (document.hidden) {
+            setTimeout(look);
+        } else {
+            requestAnimationFrame(look);
+        }
+    };
+    look();
+})"""
+WAIT_TIMEOUT = "the wait's time is up"
 
 
 class Browser:
@@ -197,7 +206,17 @@ class Page:
         return answer["result"].get("value")
 
     def wait(self, expression, limit=10.0, what=None):
-        return wait_until(lambda: self.evaluate(expression), limit, what or expression)
+        """The value of `expression` once it is true, for at most `limit`
+        seconds of wall time."""
+        script = WAIT % {"limit": limit * 1000, "expression": expression, "timeout": json.dumps(WAIT_TIMEOUT)}
+        answer = self.browser.call("Runtime.evaluate", session=self.session, limit=limit + 10.0,
+                                   expression=script, returnByValue=True, awaitPromise=True)
+        self._take_events()
+        if "exceptionDetails" in answer:
+            if WAIT_TIMEOUT in json.dumps(answer["exceptionDetails"]):
+                raise Timeout("waited %.1f s for %s" % (limit, what or expression))
+            raise RuntimeError("%s: %s" % (expression, answer["exceptionDetails"]))
+        return answer["result"].get("value")
 
     def key(self, name, repeat=False):
         key, code, number, location = KEYS[name]

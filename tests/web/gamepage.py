@@ -2,7 +2,6 @@
 
 import json
 
-import browser
 
 WINDOWS = """(() => [...document.querySelectorAll('.window')].map(w => {
     const r = w.getBoundingClientRect();
@@ -20,19 +19,28 @@ def windows(page):
     return {w["kind"]: w for w in page.evaluate(WINDOWS)}
 
 
+# (text, title) of the open message, or null.
+MESSAGE = ("(() => { const w = document.querySelector('.window.message');"
+           " return w ? [w.querySelector('.says > div:last-child').textContent,"
+           " w.querySelector('.title span').textContent] : null; })()")
+# Whether the page says the game has ended, and shows no window.
+ENDED_PAGE = "(document.body.innerText.trim() === %s && (%s).length === 0)" % (json.dumps(ENDED), WINDOWS)
+
+
 def message(page):
-    """(text, title) of the open message, or None."""
-    return page.evaluate("(() => { const w = document.querySelector('.window.message');"
-                         " return w ? [w.querySelector('.says > div:last-child').textContent,"
-                         " w.querySelector('.title span').textContent] : null; })()")
+    return page.evaluate(MESSAGE)
 
 
 def wait_message(page, limit=10.0):
-    return browser.wait_until(lambda: message(page), limit, "a message")
+    return page.wait(MESSAGE, limit, "a message")
 
 
 def ended(page):
-    return page.evaluate("document.body.innerText.trim()") == ENDED and not windows(page)
+    return page.evaluate(ENDED_PAGE)
+
+
+def wait_ended(page):
+    return page.wait(ENDED_PAGE, what="the end")
 
 
 def menu(page, title):

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 import browser
-from gamepage import COMPLETION, ended, message, wait_message, windows
+from gamepage import COMPLETION, ended, message, wait_ended, wait_message, windows
 
 SITE = os.environ["VRANGSTI_WEB_SITE"]
 REFERENCE = os.environ["VRANGSTI_WEB_REFERENCE"]
@@ -62,7 +62,7 @@ class PlayTest(unittest.TestCase):
         page.key("Control")  # the message takes the keys
         self.assertEqual(message(page), COMPLETION)
         page.key("Enter")
-        browser.wait_until(lambda: ended(page), what="the end")
+        wait_ended(page)
         page.key("Control")
         self.assertTrue(ended(page))
         # Each level read once, and level 4 asked for.
@@ -83,7 +83,7 @@ class PlayTest(unittest.TestCase):
                 page.key("Control")
                 self.assertEqual(wait_message(page), COMPLETION)
                 page.key("Space")
-                browser.wait_until(lambda: ended(page), what="the end")
+                wait_ended(page)
 
     def test_no_first_level_shows_only_the_message(self):
         for name, levels in (("missing", self.site.levels("none", {2: "1,1,1\n0\n"})),
@@ -94,7 +94,7 @@ class PlayTest(unittest.TestCase):
                 self.assertEqual(wait_message(page), COMPLETION)
                 self.assertFalse(windows(page)["main"]["shown"])
                 page.key("Enter")
-                browser.wait_until(lambda: ended(page), what="the end")
+                wait_ended(page)
                 self.assertTrue(all(url.startswith(self.site.origin) for url in page.requests), page.requests)
 
 
