@@ -1,6 +1,6 @@
 #include "BoardDrawing.h"
 
-#include <QPainter>
+#include "display/MarkerPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,34 +110,20 @@ void BoardDrawing::Blit(QImage& target, QPoint origin, int factor, const QRect& 
     }
 }
 
-void BoardDrawing::PutCircle(QImage& target, QPoint origin, int factor, const QRect& device, float centreX,
-                             float centreY, float radius, const QColor& outline, const QColor& fill) const
+void BoardDrawing::PutMarker(QImage& target, QPoint origin, int factor, const QRect& device) const
 {
-    // Drawn as the bitmap would have it drawn, with the same painter on a
-    // small clear picture moved by whole pixels, then set where it set
-    // pixels.
-    const QRect box = CircleBox(centreX, centreY, radius);
-    const QRect whole(box.topLeft() * factor, box.size() * factor);
-    const QRect to = whole & device;
-    if (to.isEmpty()) {
-        return;
-    }
-    QImage mask(whole.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter painter(&mask);
-        PaintCircle(painter, CircleInDevicePixels(scale_, factor, centreX, centreY, radius), whole.topLeft(),
-                    outline, fill);
-    }
-    for (int y = to.top(); y <= to.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(mask.constScanLine(y - whole.top()));
-        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y - origin.y()));
-        for (int x = to.left(); x <= to.right(); ++x) {
-            const QRgb pixel = from[x - whole.left()];
-            if (qAlpha(pixel) != 0) {
-                row[x - origin.x()] = pixel | 0xff000000U;
-            }
+    // The marker's own spans, the pixels the bitmap's circle sets too, set
+    // straight into the part being made.
+    const QRgb outline = QColor(marker_.Outline.Red, marker_.Outline.Green, marker_.Outline.Blue).rgb();
+    const QRgb fill = markerFill_.rgb();
+    for (const PixelSpan& span : MarkerPixels(scale_, factor, marker_)) {
+        const int left = std::max(span.Left, device.left());
+        const int right = std::min(span.Right, device.right() + 1);
+        if (span.Y < device.top() || span.Y > device.bottom() || left >= right) {
+            continue;
         }
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(span.Y - origin.y()));
+        std::fill(row + (left - origin.x()), row + (right - origin.x()), span.Outline ? outline : fill);
     }
 }
 
@@ -159,8 +145,7 @@ void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
     const QRect strip = tiles_.Picture().rect();
     bool markerDrawn = !hasMarker_;
     const auto drawMarker = [&] {
-        PutCircle(target, origin, factor, device, marker_.CentreX, marker_.CentreY, marker_.Radius,
-                  QColor(marker_.Outline.Red, marker_.Outline.Green, marker_.Outline.Blue), markerFill_);
+        PutMarker(target, origin, factor, device);
         markerDrawn = true;
     };
     for (int column = firstColumn; column < endColumn; ++column) {

@@ -67,8 +67,7 @@ private:
     QRect CellRect(int column, int row) const;  // from 1, in pixels of the area
     QRect CircleBox(float centreX, float centreY, float radius) const;
     void Blit(QImage& target, QPoint origin, int factor, const QRect& device, const PixelCopy& copy) const;
-    void PutCircle(QImage& target, QPoint origin, int factor, const QRect& device, float centreX,
-                   float centreY, float radius, const QColor& outline, const QColor& fill) const;
+    void PutMarker(QImage& target, QPoint origin, int factor, const QRect& device) const;
 
     const TileStrip& tiles_;
     PixelScale scale_;
