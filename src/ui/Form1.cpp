@@ -171,8 +171,7 @@ void Form1::SetMainWindowHeight(float twips)
     // the player sees the window as it was under the completion message.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QScreen* monitor = placement_.Monitor();
-    QSize largest(scale_.Widget.WholePixelsX(windowWidth_ - FrameTwipsAcross) + bar,
-                  menuBar()->sizeHint().height() + scale_.Widget.WholePixelsY(twips - FrameTwipsDown) + bar);
+    QSize largest = InsideArea(windowWidth_, twips) + QSize(bar, menuBar()->sizeHint().height() + bar);
     if (monitor != nullptr) {
         largest = largest.boundedTo(monitor->availableGeometry().size());
     }
@@ -200,19 +199,23 @@ void Form1::FollowPlayer()
     }
 }
 
+QSize Form1::InsideArea(float widthTwips, float heightTwips) const
+{
+    return {scale_.Widget.WholePixelsX(widthTwips - FrameTwipsAcross),
+            scale_.Widget.WholePixelsY(heightTwips - FrameTwipsDown)};
+}
+
 void Form1::FitWindow()
 {
     if (!fitting_) {
         return;  // the menus are made first
     }
-    const int width = scale_.Widget.WholePixelsX(windowWidth_ - FrameTwipsAcross);
-    const int height = scale_.Widget.WholePixelsY(windowHeight_ - FrameTwipsDown);
-    inside_->setFixedSize(width, height);
+    const QSize inside = InsideArea(windowWidth_, windowHeight_);
+    inside_->setFixedSize(inside);
     // One row of menu titles: on a board too narrow for both, the titles
     // that do not fit move into the menu bar's extension button, where
     // they open their menus the same way, and the window keeps its size.
-    const int menuHeight = menuBar()->sizeHint().height();
-    wanted_ = QSize(width, menuHeight + height);
+    wanted_ = inside + QSize(0, menuBar()->sizeHint().height());
     FitToScreen(FixedWindow::Occasion::Change);
 }
 

@@ -94,6 +94,9 @@ protected:
 
 private:
     void BuildMenus();
+    // The inside area, under the menu bar, that an outer size in twips asks
+    // for.
+    QSize InsideArea(float widthTwips, float heightTwips) const;
     void FitWindow();
     // The window's size and place on its monitor, for the board's size.
     void FitToScreen(FixedWindow::Occasion occasion);
