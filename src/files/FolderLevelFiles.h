@@ -19,7 +19,6 @@ public:
     explicit FolderLevelFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     std::variant<std::string, LevelError> Read(const std::string& name, std::size_t limit) const override;
-    const std::filesystem::path& Folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
