@@ -175,7 +175,7 @@
         // Line1 in the 3-D shadow colour on the inside area's top row, Line2
         // in the highlighted-text colour on the row 10 twips below it.
         win.line2 = element('div', 'line', win.content);
-        win.line2.style.top = Math.ceil(10 / 15) + 'px';
+        win.line2.style.top = py(10) + 'px';
         win.line2.style.background = '#ffffff';
         win.line1 = element('div', 'line', win.content);
         win.line1.style.top = '0px';
