@@ -460,6 +460,39 @@ private slots:
         QCOMPARE(downMoves.count(), 1);
     }
 
+    // Step by step across, down or both on a board larger than the screen,
+    // what the window shows is what it shows painted whole: the board at
+    // its new place round the margins, and each scroll bar's handle where
+    // it now is, with no trace of where it was.
+    void scrolledAsPaintedWhole_data()
+    {
+        QTest::addColumn<char>("heading");
+        QTest::newRow("across") << '1';
+        QTest::newRow("down") << '3';
+        QTest::newRow("down and across") << '8';
+    }
+
+    void scrolledAsPaintedWhole()
+    {
+        QFETCH(char, heading);
+        const std::string level = "40,1,1\n" + std::string(1, heading) + std::string(40 * 40 - 1, '1') + "\n";
+        RecordedGame game({level.c_str()});
+        Form1& window = *game.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* area = qobject_cast<QScrollArea*>(window.centralWidget());
+        QVERIFY(area != nullptr);
+        for (int step = 1; step < 40; ++step) {
+            game.Key(Qt::Key_Control);
+            QCoreApplication::sendPostedEvents();
+            const QImage shown =
+                window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(shown == whole, qPrintable(QStringLiteral("after step %1").arg(step)));
+        }
+        QVERIFY(area->horizontalScrollBar()->value() > 0 || area->verticalScrollBar()->value() > 0);
+    }
+
     void largeBoardTakesAFewBytesACell()
     {
         // 1000 x 1000: a picture of it would take 6.6 GiB; the cells and the

@@ -2,11 +2,68 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace vrangsti {
 
+namespace {
+
+// A scroll bar that repaints its handle's old and new place when only its
+// value changes, as Qt's own bar does when the pointer moves over it, and
+// all of itself on any other change. Repainted whole, the vertical bar of a
+// board 2000 cells tall at ratio 2 (4220 device pixels) took 2.5 to 4.5 ms
+// of every step down, most of it spent waking Qt's painting threads, among
+// which the raster engine shares out a tall fill; its handle's place takes
+// 0.3 to 0.4 ms.
+class HandleBar : public QScrollBar {
+public:
+    explicit HandleBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change != SliderValueChange ||
+            style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        update(Around(shown_));
+        shown_ = Handle();
+        update(Around(shown_));
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        shown_ = Handle();
+    }
+
+private:
+    QRect Handle() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    // The handle with what the style draws round it: Fusion's edge lies a
+    // pixel beyond the handle's rectangle.
+    static QRect Around(const QRect& handle)
+    {
+        constexpr int Edge = 4;
+        return handle.adjusted(-Edge, -Edge, Edge, Edge);
+    }
+
+    QRect shown_;  // where the handle was last drawn or asked to be
+};
+
+}  // namespace
+
 BoardScrollArea::BoardScrollArea(QWidget* parent) : QScrollArea(parent)
 {
+    setHorizontalScrollBar(new HandleBar(Qt::Horizontal));
+    setVerticalScrollBar(new HandleBar(Qt::Vertical));
     // The keys belong to the board view alone: neither the area nor its
     // bars ever take the focus.
     setFocusPolicy(Qt::NoFocus);
@@ -14,6 +71,19 @@ BoardScrollArea::BoardScrollArea(QWidget* parent) : QScrollArea(parent)
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
+}
+
+void BoardScrollArea::Show(QWidget* inside)
+{
+    setWidget(inside);
+    // Not opaque, the inside area is moved on a scroll by painting again
+    // the part in sight, the board's cells and the margins round them,
+    // rather than by Qt's copy within the window's buffer. That copy
+    // (the X server's, on the server's side) waited for a round trip to
+    // the server, which in a burst of keys answers only once it has
+    // handed all of them out: 20 to 35 ms a scroll at 3840 x 2160, ratio 2,
+    // where painting the part in sight takes about 4 ms there.
+    inside->setAutoFillBackground(false);
 }
 
 void BoardScrollArea::ShowBars(bool asNeeded)

@@ -12,6 +12,9 @@ class BoardScrollArea : public QScrollArea {
 public:
     explicit BoardScrollArea(QWidget* parent);
 
+    // Shows `inside`, which takes the area's background as its own.
+    void Show(QWidget* inside);
+
     // Scrolls as little as it takes to show the whole of `area` (in the
     // inside area's coordinates), and again whenever the part in sight
     // changes size. The scroll waits for the events at hand and comes

@@ -84,7 +84,7 @@ Form1::Form1(Desktop& desktop)
     inside_ = new QWidget;
     inside_->installEventFilter(this);
     shown_ = new BoardScrollArea(this);
-    shown_->setWidget(inside_);
+    shown_->Show(inside_);
     setCentralWidget(shown_);
 
     Picture1->setParent(inside_);

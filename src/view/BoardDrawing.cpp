@@ -87,6 +87,28 @@ std::optional<QRect> BoardDrawing::PlayerCell() const
     return CellRect(markerColumn_, markerRow_);
 }
 
+const QImage& BoardDrawing::StripIn(int factor) const
+{
+    // Each pixel of the strip a block of factor x factor device pixels, made
+    // once for the factor the view paints at: every row of a tile is then
+    // one plain copy. Made pixel by pixel at each copy instead, the tiles
+    // took most of a whole repaint at ratio 2.
+    if (stripFactor_ != factor) {
+        const QImage& strip = tiles_.Picture();
+        QImage blocks(strip.size() * factor, QImage::Format_RGB32);
+        for (int y = 0; y < blocks.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(strip.constScanLine(y / factor));
+            auto* row = reinterpret_cast<QRgb*>(blocks.scanLine(y));
+            for (int x = 0; x < blocks.width(); ++x) {
+                row[x] = from[x / factor];
+            }
+        }
+        strip_ = std::move(blocks);
+        stripFactor_ = factor;
+    }
+    return strip_;
+}
+
 void BoardDrawing::Blit(QImage& target, QPoint origin, int factor, const QRect& device,
                         const PixelCopy& copy) const
 {
@@ -94,19 +116,13 @@ void BoardDrawing::Blit(QImage& target, QPoint origin, int factor, const QRect& 
     if (to.isEmpty()) {
         return;
     }
-    const QImage& strip = tiles_.Picture();
+    const QImage& strip = StripIn(factor);
     const QPoint shift = copy.From * factor - copy.To * factor;  // device pixels of the strip
     for (int y = to.top(); y <= to.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(strip.constScanLine((y + shift.y()) / factor));
+        const auto* from = reinterpret_cast<const QRgb*>(strip.constScanLine(y + shift.y()));
         auto* row = reinterpret_cast<QRgb*>(target.scanLine(y - origin.y()));
-        if (factor == 1) {
-            std::memcpy(row + (to.left() - origin.x()), from + (to.left() + shift.x()),
-                        static_cast<std::size_t>(to.width()) * 4);
-        } else {
-            for (int x = to.left(); x <= to.right(); ++x) {
-                row[x - origin.x()] = from[(x + shift.x()) / factor];
-            }
-        }
+        std::memcpy(row + (to.left() - origin.x()), from + (to.left() + shift.x()),
+                    static_cast<std::size_t>(to.width()) * 4);
     }
 }
 

@@ -66,10 +66,13 @@ public:
 private:
     QRect CellRect(int column, int row) const;  // from 1, in pixels of the area
     QRect CircleBox(float centreX, float centreY, float radius) const;
+    const QImage& StripIn(int factor) const;
     void Blit(QImage& target, QPoint origin, int factor, const QRect& device, const PixelCopy& copy) const;
     void PutMarker(QImage& target, QPoint origin, int factor, const QRect& device) const;
 
     const TileStrip& tiles_;
+    mutable QImage strip_;  // the strip in blocks of stripFactor_ device pixels
+    mutable int stripFactor_ = 0;
     PixelScale scale_;
     QSize nextArea_;
     bool loading_ = true;
