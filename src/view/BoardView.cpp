@@ -3,6 +3,7 @@
 #include "platform/KeyCode.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -105,19 +106,62 @@ QRect BoardView::PlayerCell() const
     return cell ? InView(*cell) : QRect();
 }
 
+namespace {
+
+// The image the painter paints into when it is the window's buffer (or any
+// image) of 32-bit pixels at the view's own whole ratio, with nothing but
+// that scale and a shift between the view's pixels and it; null otherwise
+// (a fractional ratio, another kind of pixels, a pixmap).
+QImage* ImageUnder(QPainter& painter, int factor)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QTransform toDevice = painter.deviceTransform();
+    const bool plain =
+        toDevice.type() <= QTransform::TxScale && toDevice.m11() == factor && toDevice.m22() == factor;
+    const bool opaque32 =
+        image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+    return plain && opaque32 ? image : nullptr;
+}
+
+}  // namespace
+
 void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // Only what is exposed is made, rectangle by rectangle, in device pixels:
     // after a step that is the marker's old and new place, on a board larger
-    // than the screen never more than the part in sight. A large rectangle
-    // is made band by band into the same few rows of pixels, so the paint
-    // never holds a second window's worth of them beside Qt's own buffer.
-    // The frame is the black that Render leaves round the drawing area.
+    // than the screen never more than the part in sight. Where the painter
+    // paints into an image of the view's pixels, which is the window's
+    // buffer when the window system asks for the paint, the pixels are made
+    // straight into it: made apart and then drawn there, a scroll, which
+    // paints the part in sight whole, made each of them twice. Elsewhere a
+    // large rectangle is made band by band into the same few rows of
+    // pixels, so the paint never holds a second window's worth of them
+    // beside Qt's own buffer. The frame is the black that Render leaves
+    // round the drawing area.
     const QPoint corner(FramePixels, FramePixels);
+    QImage* buffer = ImageUnder(painter, factor_);
     for (const QRect& rect : event->region()) {
         const QRect exposed = rect & ViewRect();
         if (exposed.isEmpty()) {
+            continue;
+        }
+        if (buffer != nullptr) {
+            const QRect mapped = painter.deviceTransform().mapRect(exposed);
+            const QRect device = mapped & buffer->rect();
+            if (!device.isEmpty()) {
+                const qsizetype stride = buffer->bytesPerLine();
+                QImage part(buffer->bits() + device.y() * stride + device.x() * qsizetype{4}, device.width(),
+                            device.height(), stride, buffer->format());
+                drawing_.Render(
+                    part, (exposed.topLeft() - corner) * factor_ + (device.topLeft() - mapped.topLeft()),
+                    factor_);
+            }
             continue;
         }
         const int width = exposed.width() * factor_;
