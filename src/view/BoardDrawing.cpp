@@ -87,6 +87,31 @@ std::optional<QRect> BoardDrawing::PlayerCell() const
     return CellRect(markerColumn_, markerRow_);
 }
 
+namespace {
+
+// Black over `rect` of the target, in the area's device pixels.
+void FillBlack(QImage& target, QPoint origin, const QRect& rect)
+{
+    const QRect part = rect & QRect(origin, target.size());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y - origin.y()));
+        std::fill(row + (part.left() - origin.x()), row + (part.right() + 1 - origin.x()), qRgb(0, 0, 0));
+    }
+}
+
+// A rectangle of the area's pixels in its device pixels at `factor`.
+QRect InDevice(const QRect& rect, int factor)
+{
+    return {rect.topLeft() * factor, rect.size() * factor};
+}
+
+QRect InDevice(const PixelCopy& copy, int factor)
+{
+    return InDevice(QRect(copy.To, QSize(copy.Width, copy.Height)), factor);
+}
+
+}  // namespace
+
 const QImage& BoardDrawing::StripIn(int factor) const
 {
     // Each pixel of the strip a block of factor x factor device pixels, made
@@ -112,7 +137,7 @@ const QImage& BoardDrawing::StripIn(int factor) const
 void BoardDrawing::Blit(QImage& target, QPoint origin, int factor, const QRect& device,
                         const PixelCopy& copy) const
 {
-    const QRect to = QRect(copy.To * factor, QSize(copy.Width, copy.Height) * factor) & device;
+    const QRect to = InDevice(copy, factor) & device;
     if (to.isEmpty()) {
         return;
     }
@@ -143,11 +168,18 @@ void BoardDrawing::PutMarker(QImage& target, QPoint origin, int factor, const QR
     }
 }
 
+PixelCopy BoardDrawing::TileCopy(int column, int row, std::int16_t value) const
+{
+    return CutPixels(CellRect(column, row), QPoint(cells_.SourceLeft(value), CellPixels::SourceTop),
+                     tiles_.Picture().rect(), QRect(QPoint(0, 0), area_));
+}
+
 void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
 {
-    target.fill(Qt::black);
-    const QRect device = QRect(origin, target.size()) & QRect(QPoint(0, 0), area_ * factor);
+    const QRect whole(origin, target.size());
+    const QRect device = whole & QRect(QPoint(0, 0), area_ * factor);
     if (device.isEmpty() || !hasBoard_) {
+        target.fill(Qt::black);
         return;
     }
     // The cells that reach into the part asked for, in Tegn's order: column
@@ -157,8 +189,38 @@ void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
     const auto [firstColumn, endColumn] =
         cells_.Columns(device.left() / factor, device.right() / factor, size_);
     const auto [firstRow, endRow] = cells_.Rows(device.top() / factor, device.bottom() / factor, size_);
-    const QRect area(QPoint(0, 0), area_);
-    const QRect strip = tiles_.Picture().rect();
+    const auto valueAt = [this](int column, int row) {
+        return values_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_) +
+                       static_cast<std::size_t>(column - 1)];
+    };
+    // Black first, but only where no tile lands: round the cells, on goal
+    // cells and wherever a copy is cut short. The copies do not overlap, so
+    // black under one is never seen, and the part is written once rather
+    // than filled and then written again (a quarter of a whole repaint at
+    // ratio 2).
+    const QRect cells =
+        firstColumn < endColumn && firstRow < endRow
+            ? InDevice(CellRect(firstColumn, firstRow) | CellRect(endColumn - 1, endRow - 1), factor) & device
+            : QRect();
+    if (cells.isEmpty()) {
+        FillBlack(target, origin, whole);
+    } else {
+        FillBlack(target, origin, QRect(whole.topLeft(), QPoint(whole.right(), cells.top() - 1)));
+        FillBlack(target, origin, QRect(QPoint(whole.left(), cells.bottom() + 1), whole.bottomRight()));
+        FillBlack(target, origin,
+                  QRect(QPoint(whole.left(), cells.top()), QPoint(cells.left() - 1, cells.bottom())));
+        FillBlack(target, origin,
+                  QRect(QPoint(cells.right() + 1, cells.top()), QPoint(whole.right(), cells.bottom())));
+    }
+    for (int column = firstColumn; column < endColumn; ++column) {
+        for (int row = firstRow; row < endRow; ++row) {
+            const std::int16_t value = valueAt(column, row);
+            const QRect cell = InDevice(CellRect(column, row), factor) & device;
+            if (value == GoalCell || (InDevice(TileCopy(column, row, value), factor) & device) != cell) {
+                FillBlack(target, origin, cell);
+            }
+        }
+    }
     bool markerDrawn = !hasMarker_;
     const auto drawMarker = [&] {
         PutMarker(target, origin, factor, device);
@@ -169,13 +231,9 @@ void BoardDrawing::Render(QImage& target, QPoint origin, int factor) const
             if (!markerDrawn && (column > markerColumn_ || (column == markerColumn_ && row > markerRow_))) {
                 drawMarker();
             }
-            const std::int16_t value =
-                values_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_) +
-                        static_cast<std::size_t>(column - 1)];
+            const std::int16_t value = valueAt(column, row);
             if (value != GoalCell) {
-                Blit(target, origin, factor, device,
-                     CutPixels(CellRect(column, row), QPoint(cells_.SourceLeft(value), CellPixels::SourceTop),
-                               strip, area));
+                Blit(target, origin, factor, device, TileCopy(column, row, value));
             }
             if (column == markerColumn_ && row == markerRow_) {
                 drawMarker();

@@ -66,6 +66,9 @@ public:
 private:
     QRect CellRect(int column, int row) const;  // from 1, in pixels of the area
     QRect CircleBox(float centreX, float centreY, float radius) const;
+    // Tegn's copy of the tile of `value` into the cell, cut to the strip
+    // and the area.
+    PixelCopy TileCopy(int column, int row, std::int16_t value) const;
     const QImage& StripIn(int factor) const;
     void Blit(QImage& target, QPoint origin, int factor, const QRect& device, const PixelCopy& copy) const;
     void PutMarker(QImage& target, QPoint origin, int factor, const QRect& device) const;

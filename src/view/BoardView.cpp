@@ -110,8 +110,8 @@ namespace {
 
 // The image the painter paints into when it is the window's buffer (or any
 // image) of 32-bit pixels at the view's own whole ratio, with nothing but
-// that scale and a shift between the view's pixels and it; null otherwise
-// (a fractional ratio, another kind of pixels, a pixmap).
+// that scale and a shift by whole pixels between the view's pixels and it;
+// null otherwise (a fractional ratio, another kind of pixels, a pixmap).
 QImage* ImageUnder(QPainter& painter, int factor)
 {
     QPaintEngine* engine = painter.paintEngine();
@@ -121,8 +121,9 @@ QImage* ImageUnder(QPainter& painter, int factor)
     }
     auto* image = static_cast<QImage*>(device);
     const QTransform toDevice = painter.deviceTransform();
-    const bool plain =
-        toDevice.type() <= QTransform::TxScale && toDevice.m11() == factor && toDevice.m22() == factor;
+    const bool plain = toDevice.type() <= QTransform::TxScale && toDevice.m11() == factor &&
+                       toDevice.m22() == factor && toDevice.dx() == std::round(toDevice.dx()) &&
+                       toDevice.dy() == std::round(toDevice.dy());
     const bool opaque32 =
         image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
     return plain && opaque32 ? image : nullptr;
@@ -135,15 +136,16 @@ void BoardView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // Only what is exposed is made, rectangle by rectangle, in device pixels:
     // after a step that is the marker's old and new place, on a board larger
-    // than the screen never more than the part in sight. Where the painter
-    // paints into an image of the view's pixels, which is the window's
-    // buffer when the window system asks for the paint, the pixels are made
-    // straight into it: made apart and then drawn there, a scroll, which
-    // paints the part in sight whole, made each of them twice. Elsewhere a
-    // large rectangle is made band by band into the same few rows of
-    // pixels, so the paint never holds a second window's worth of them
-    // beside Qt's own buffer. The frame is the black that Render leaves
-    // round the drawing area.
+    // than the screen never more than the part in sight. A large rectangle
+    // is made band by band, each band's pixels still in the cache when its
+    // tiles are copied over its black. Where the painter paints into an
+    // image of the view's pixels, which is the window's buffer when the
+    // window system asks for the paint, the bands are made straight into
+    // it: made apart and then drawn there, a scroll, which paints the part
+    // in sight whole, wrote each pixel twice. Elsewhere they are made into
+    // the same few rows of pixels one after the other, so the paint never
+    // holds a second window's worth of them beside Qt's own buffer. The
+    // frame is the black that Render leaves round the drawing area.
     const QPoint corner(FramePixels, FramePixels);
     QImage* buffer = ImageUnder(painter, factor_);
     for (const QRect& rect : event->region()) {
@@ -151,31 +153,30 @@ void BoardView::paintEvent(QPaintEvent* event)
         if (exposed.isEmpty()) {
             continue;
         }
-        if (buffer != nullptr) {
-            const QRect mapped = painter.deviceTransform().mapRect(exposed);
-            const QRect device = mapped & buffer->rect();
-            if (!device.isEmpty()) {
-                const qsizetype stride = buffer->bytesPerLine();
-                QImage part(buffer->bits() + device.y() * stride + device.x() * qsizetype{4}, device.width(),
-                            device.height(), stride, buffer->format());
-                drawing_.Render(
-                    part, (exposed.topLeft() - corner) * factor_ + (device.topLeft() - mapped.topLeft()),
-                    factor_);
-            }
-            continue;
-        }
         const int width = exposed.width() * factor_;
         const int bandRows = std::clamp(BandBytes / (width * 4) / factor_, 1, exposed.height());
-        const std::size_t pixels = static_cast<std::size_t>(width) * bandRows * factor_;
-        if (scratch_.size() < pixels) {
-            scratch_.assign(pixels, 0);
-        }
         for (int top = exposed.top(); top <= exposed.bottom(); top += bandRows) {
             const QRect band(exposed.left(), top, exposed.width(),
                              std::min(bandRows, exposed.bottom() + 1 - top));
+            const QPoint origin = (band.topLeft() - corner) * factor_;
+            if (buffer != nullptr) {
+                const QRect mapped = painter.deviceTransform().mapRect(band);
+                const QRect device = mapped & buffer->rect();
+                if (!device.isEmpty()) {
+                    const qsizetype stride = buffer->bytesPerLine();
+                    QImage part(buffer->bits() + device.y() * stride + device.x() * qsizetype{4},
+                                device.width(), device.height(), stride, buffer->format());
+                    drawing_.Render(part, origin + (device.topLeft() - mapped.topLeft()), factor_);
+                }
+                continue;
+            }
+            const std::size_t pixels = static_cast<std::size_t>(width) * bandRows * factor_;
+            if (scratch_.size() < pixels) {
+                scratch_.assign(pixels, 0);
+            }
             QImage part(reinterpret_cast<uchar*>(scratch_.data()), width, band.height() * factor_, width * 4,
                         QImage::Format_RGB32);
-            drawing_.Render(part, (band.topLeft() - corner) * factor_, factor_);
+            drawing_.Render(part, origin, factor_);
             part.setDevicePixelRatio(factor_);
             painter.drawImage(band.topLeft(), part);
         }
