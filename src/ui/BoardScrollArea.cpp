@@ -76,13 +76,14 @@ BoardScrollArea::BoardScrollArea(QWidget* parent) : QScrollArea(parent)
 void BoardScrollArea::Show(QWidget* inside)
 {
     setWidget(inside);
-    // Not opaque, the inside area is moved on a scroll by painting again
-    // the part in sight, the board's cells and the margins round them,
-    // rather than by Qt's copy within the window's buffer. That copy
-    // (the X server's, on the server's side) waited for a round trip to
-    // the server, which in a burst of keys answers only once it has
-    // handed all of them out: 20 to 35 ms a scroll at 3840 x 2160, ratio 2,
-    // where painting the part in sight takes about 4 ms there.
+    // Not opaque, the inside area is moved on a scroll by painting the part
+    // in sight again, the board's cells and the margins round them, rather
+    // than by Qt's copy of it within the window's buffer. On X11 that copy
+    // is the server's, made once the server has been handed what was
+    // painted since the last one, and Qt waits for the server's answer,
+    // which in a burst of keys comes only after the keys queued before it:
+    // 17 to 35 ms a scroll at 3840 x 2160, ratio 2, where painting the part
+    // in sight whole takes under 3 ms.
     inside->setAutoFillBackground(false);
 }
 
