@@ -3,6 +3,7 @@
 #include "platform/KeyCode.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -105,14 +106,67 @@ QRect BoardView::PlayerCell() const
     return cell ? InView(*cell) : QRect();
 }
 
+bool BoardView::PaintInPlace(QPainter& painter, const QRegion& region) const
+{
+    // Where the painter draws on an image of 32-bit pixels (the window's
+    // buffer) at the board's own factor and a whole-pixel offset, the pixels
+    // are made right where they show: a part made elsewhere first has to be
+    // copied in, which on a load is a whole window's worth of pixels, and the
+    // first paint of a large area took new memory for its band on top. Only
+    // within the painter's own clip, so nothing beside the view is touched.
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return false;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QTransform& toDevice = painter.deviceTransform();
+    const QRegion clip = engine->systemClip();
+    const bool plain =
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied) &&
+        image->isDetached() && !clip.isEmpty() && toDevice.type() <= QTransform::TxScale &&
+        toDevice.m11() == factor_ && toDevice.m22() == factor_ &&
+        toDevice.dx() == std::floor(toDevice.dx()) && toDevice.dy() == std::floor(toDevice.dy());
+    if (!plain) {
+        return false;
+    }
+    const QPoint shift(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
+    const QPoint corner = QPoint(FramePixels, FramePixels) * factor_;
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& rect : region) {
+        const QRect exposed = rect & ViewRect();
+        if (exposed.isEmpty()) {
+            continue;
+        }
+        const QRect onDevice(exposed.topLeft() * factor_ + shift, exposed.size() * factor_);
+        for (const QRect& allowed : clip) {
+            const QRect part = onDevice & allowed & image->rect();
+            if (part.isEmpty()) {
+                continue;
+            }
+            QImage pixels(bits + part.y() * stride + part.x() * 4, part.width(), part.height(), stride,
+                          image->format());
+            drawing_.Render(pixels, part.topLeft() - shift - corner, factor_);
+        }
+    }
+    return true;
+}
+
 void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    // Only what is exposed is made, rectangle by rectangle, in device pixels:
-    // after a step that is the marker's old and new place, on a board larger
-    // than the screen never more than the part in sight. A large rectangle
-    // is made band by band into the same few rows of pixels, so the paint
-    // never holds a second window's worth of them beside Qt's own buffer.
+    if (PaintInPlace(painter, event->region())) {
+        return;
+    }
+    // Elsewhere (at a ratio the player forced to a fraction, where Qt scales
+    // the widget's pixels, or into a picture of the widget) the pixels are
+    // made apart and drawn in. Either way only what is exposed is made,
+    // rectangle by rectangle, in device pixels: after a step that is the
+    // marker's old and new place, on a board larger than the screen never
+    // more than the part in sight. Apart, a large rectangle is made band by
+    // band into the same few rows of pixels, so the paint never holds a
+    // second window's worth of them beside Qt's own buffer.
     // The frame is the black that Render leaves round the drawing area.
     const QPoint corner(FramePixels, FramePixels);
     for (const QRect& rect : event->region()) {

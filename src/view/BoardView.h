@@ -57,6 +57,10 @@ protected:
 private:
     void Resize();
     void Repaint();
+    // Makes the pixels of `region` straight into what the painter draws on,
+    // where that is an image the board's pixels can be set in as they are;
+    // false where it is not, and nothing was made.
+    bool PaintInPlace(QPainter& painter, const QRegion& region) const;
     QRect ViewRect() const;  // the view, frame included, in widget pixels
     QRect InView(const QRect& areaPixels) const;
 
