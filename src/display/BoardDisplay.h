@@ -6,6 +6,8 @@
 #include "BoardSurface.h"
 #include "game/GameState.h"
 
+#include <memory>
+
 namespace vrangsti {
 
 inline constexpr float MarkerRadius = 120.0F;  // twips
@@ -45,8 +47,8 @@ public:
     std::int16_t Value(int column, int row) const { return state_.Cells(column, row); }
     bool HasTile(int column, int row) const { return Value(column, row) != GoalCell; }
     // The values of every cell, row by row from the top, each row from
-    // column 1 on.
-    const std::int16_t* Values() const { return state_.Cells.Data(); }
+    // column 1 on: the game's own board, which a surface may keep.
+    std::shared_ptr<const std::int16_t[]> Values() const { return state_.Cells.Shared(); }
     TwipsRect Destination(int column, int row) const
     {
         return {ColumnLeft(column), RowTop(row), tileWidth_, tileHeight_};

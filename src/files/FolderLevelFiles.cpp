@@ -17,7 +17,7 @@ LevelError Problem(LevelProblem problem, std::string message)
 }
 
 // The first `limit` bytes of the file at `path`.
-std::variant<std::string, LevelError> ReadStart(const std::filesystem::path& path, std::size_t limit)
+std::variant<LevelBytes, LevelError> ReadStart(const std::filesystem::path& path, std::size_t limit)
 {
     // O_NONBLOCK: opening a named pipe must not wait for a writer. The type
     // and the size are then taken from the open descriptor, so no swap of the
@@ -41,7 +41,7 @@ std::variant<std::string, LevelError> ReadStart(const std::filesystem::path& pat
     // a short file takes little memory, a long one no more than the largest
     // level. A file that grows while it is read is taken as far as that room.
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)), '\0');
+    LevelBytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
     std::size_t length = 0;
     while (length < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
@@ -68,10 +68,11 @@ LevelResult ReadLevelFile(const std::filesystem::path& path)
     if (auto* error = std::get_if<LevelError>(&text)) {
         return std::move(*error);
     }
-    return ReadLevel(std::get<std::string>(text));
+    const LevelBytes& bytes = std::get<LevelBytes>(text);
+    return ReadLevel(std::string_view(bytes.data(), bytes.size()));
 }
 
-std::variant<std::string, LevelError> FolderLevelFiles::Read(const std::string& name, std::size_t limit) const
+std::variant<LevelBytes, LevelError> FolderLevelFiles::Read(const std::string& name, std::size_t limit) const
 {
     const std::filesystem::path path = folder_ / name;
     if (!folder_.is_absolute()) {

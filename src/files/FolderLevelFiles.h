@@ -18,7 +18,7 @@ public:
     // looked for in the working directory.
     explicit FolderLevelFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-    std::variant<std::string, LevelError> Read(const std::string& name, std::size_t limit) const override;
+    std::variant<LevelBytes, LevelError> Read(const std::string& name, std::size_t limit) const override;
 
 private:
     std::filesystem::path folder_;

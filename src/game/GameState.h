@@ -25,7 +25,7 @@ struct Heading {
 class CellGrid {
 public:
     CellGrid() = default;
-    explicit CellGrid(int size) : size_(size), values_(std::make_unique<std::int16_t[]>(Count(size))) {}
+    explicit CellGrid(int size) : size_(size), values_(new std::int16_t[Count(size)]()) {}
     // A board whose every cell the caller sets before it is read, so that a
     // board read from a file is written only once: a plain new leaves the
     // cells as they come (make_unique_for_overwrite says the same, but not
@@ -64,6 +64,12 @@ public:
     // Row by row from the top, each row from the left: the order of the file.
     std::int16_t* Data() { return values_.get(); }
     const std::int16_t* Data() const { return values_.get(); }
+    // The same cells, for a holder that keeps them as long as it needs
+    // them: the board view keeps the board it drew so, where a copy would
+    // take as much new memory again at every load, which the system hands
+    // out page by page. A board is not written once the game plays it (a
+    // load brings a new one), so what the holder sees never changes.
+    std::shared_ptr<const std::int16_t[]> Shared() const { return values_; }
 
 private:
     static std::size_t Count(int size)
@@ -77,7 +83,7 @@ private:
     }
 
     int size_ = 0;
-    std::unique_ptr<std::int16_t[]> values_;
+    std::shared_ptr<std::int16_t[]> values_;
 };
 
 struct GameState {

@@ -339,7 +339,8 @@ LevelResult ReadLevel(const LevelFiles& files, std::int16_t number)
     if (auto* error = std::get_if<LevelError>(&text)) {
         return std::move(*error);
     }
-    return ReadLevel(std::get<std::string>(text));
+    const LevelBytes& bytes = std::get<LevelBytes>(text);
+    return ReadLevel(std::string_view(bytes.data(), bytes.size()));
 }
 
 void PlaceLevel(GameState& state, Level level)

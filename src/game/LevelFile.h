@@ -7,9 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace vrangsti {
 
@@ -68,6 +73,31 @@ std::string LevelFileName(std::int16_t number);
 // "<directory>/Level<N>.dat".
 std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int16_t number);
 
+// Allocates as std::allocator does, but makes new elements without a
+// value: room that a read then fills is not zeroed first (at the largest
+// level that zeroing was a tenth of a load).
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+    UnfilledAllocator() = default;
+    template <typename U>
+    UnfilledAllocator(const UnfilledAllocator<U>& /*other*/) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
+// The bytes of a level file as they were read.
+using LevelBytes = std::vector<char, UnfilledAllocator<char>>;
+
 // Where the level files come from: a folder on this system, or a folder of
 // the web site the game was loaded from.
 class LevelFiles {
@@ -76,7 +106,7 @@ public:
     // The first `limit` bytes of the level file `name` (all of it when it is
     // shorter), or why it cannot be read: Missing, NotRegularFile or
     // Unreadable.
-    virtual std::variant<std::string, LevelError> Read(const std::string& name, std::size_t limit) const = 0;
+    virtual std::variant<LevelBytes, LevelError> Read(const std::string& name, std::size_t limit) const = 0;
 };
 
 // A level from the text of its file; nothing past MaxLevelTextLength is

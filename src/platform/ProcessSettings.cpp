@@ -155,14 +155,23 @@ void SetUpProcess()
 
 void FitPaintingThreads()
 {
+    // One painting thread. Qt's raster painting shares every fill taller
+    // than 96 rows out among the threads of its pool, in bands of 64 rows
+    // handed over one by one, while the painting thread waits for them all;
+    // what the game's window fills so is a few pixels across and the
+    // window's height (its scroll bars' lines and gradients, the margins
+    // beside the board view), and for that the handing over costs far more
+    // than the filling. On three cores a load that shows the scroll bars
+    // painted them in 2 to 9 ms with a thread a core, in 1 to 2 ms with one.
+    //
     // What the display and Qt's own threads need is open by now; the pool
-    // starts its threads only when a paint asks for them. Under a hard
-    // limit of 12 Qt's threads took the last descriptors and the window
-    // froze waiting for the X server; with a pool sized to what is left
-    // every board plays, or the load ends with the completion message.
+    // starts its thread only when a paint asks for it. Under a hard limit
+    // of 12 Qt's threads took the last descriptors and the window froze
+    // waiting for the X server; with a pool sized to what is left every
+    // board plays, or the load ends with the completion message.
+    constexpr int Threads = 1;
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int ideal = std::max(1, QThread::idealThreadCount());
-    paintingThreads = std::clamp(FreeDescriptors(ideal + SpareDescriptors) - SpareDescriptors, 0, ideal);
+    paintingThreads = std::clamp(FreeDescriptors(Threads + SpareDescriptors) - SpareDescriptors, 0, Threads);
     pool->setMaxThreadCount(std::max(1, paintingThreads));
 }
 

@@ -14,8 +14,8 @@ namespace vrangsti {
 // The settings that must come before the application is made.
 void SetUpProcess();
 
-// Once the display is open: as many of Qt's painting threads as the
-// descriptors left can start.
+// Once the display is open: Qt's one painting thread, where the
+// descriptors left let it start.
 void FitPaintingThreads();
 // How many descriptors can still be opened, counted up to `most`.
 int FreeDescriptors(int most);

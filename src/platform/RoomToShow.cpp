@@ -27,7 +27,8 @@ void EnsureRoomToShow(QSize windowPixels, double boardCells)
     const std::size_t windowBytes =
         static_cast<std::size_t>(windowPixels.width()) * static_cast<std::size_t>(windowPixels.height()) * 4;
     // The window's buffer and its copy on the way to the X server, a stack
-    // a thread, and the view's own copy of the cells, two bytes each.
+    // a thread, and two bytes a cell to spare (the view holds the game's own
+    // board, which is in place by now).
     const std::size_t bytes = 2 * windowBytes + static_cast<std::size_t>(threads) * ThreadStackBytes() +
                               static_cast<std::size_t>(boardCells) * sizeof(std::int16_t) +
                               32 * MiB;  // the rest of a paint and of the message box

@@ -9,7 +9,7 @@ namespace vrangsti {
 // Throws std::bad_alloc where a window of `windowPixels` device pixels
 // could not be painted and shown with a board of `boardCells` cells: no
 // room in the address space for its buffers, the painting threads' stacks
-// and the view's copy of the cells, or no descriptor left for even one
+// and two bytes a cell to spare, or no descriptor left for even one
 // painting thread. Painting that cannot have its threads waits for good, or
 // ends the program with a trap, so a load fails on it instead; nothing is
 // taken, the room is only reserved and given back.

@@ -32,11 +32,8 @@ void BoardDrawing::DrawBoard(const BoardPicture& picture)
         tileWidthTwips_ = static_cast<std::int16_t>(picture.TileWidth());
         tileHeightTwips_ = picture.TileHeight();
         cells_ = CellPixels(scale_, picture.TileWidth(), picture.TileHeight());
-        const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-        values_.assign(picture.Values(), picture.Values() + cells);
-        if (values_.capacity() > 2 * cells) {
-            values_.shrink_to_fit();  // a smaller board gives the memory back
-        }
+        // The game's board itself: the last one goes back as this one is taken.
+        values_ = picture.Values();
         changes_ = {true, {}};
     } else if (hasMarker_) {
         changes_.Region +=

@@ -1,6 +1,6 @@
 // The board view's drawing: what Tegn drew, kept as a drawing and not as
-// its pixels. That is two bytes a cell (the cell values it drew) and the
-// marker. The cells come only with a load: between two loads the game
+// its pixels. That is the cell values it drew, held as the game's own board
+// and not copied, and the marker. The cells come only with a load: between two loads the game
 // changes nothing on the board but the player's place, so a drawing that
 // follows a key press takes only the marker and names only its old and
 // new place as changed, whatever the size of the board. The pixels of any
@@ -19,8 +19,8 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace vrangsti {
 
@@ -85,7 +85,7 @@ private:
     std::int16_t tileWidthTwips_ = 0;
     float tileHeightTwips_ = 0;
     CellPixels cells_;
-    std::vector<std::int16_t> values_;  // row by row, as the game holds them
+    std::shared_ptr<const std::int16_t[]> values_;  // the game's board, row by row
     bool hasMarker_ = false;
     int markerColumn_ = 0;  // from 1
     int markerRow_ = 0;

@@ -111,7 +111,8 @@ namespace {
 // The image the painter paints into when it is the window's buffer (or any
 // image) of 32-bit pixels at the view's own whole ratio, with nothing but
 // that scale and a shift by whole pixels between the view's pixels and it;
-// null otherwise (a fractional ratio, another kind of pixels, a pixmap).
+// null otherwise (a fractional ratio, another kind of pixels, a pixmap, an
+// image shared with another, which setting a pixel would copy first).
 QImage* ImageUnder(QPainter& painter, int factor)
 {
     QPaintEngine* engine = painter.paintEngine();
@@ -126,7 +127,7 @@ QImage* ImageUnder(QPainter& painter, int factor)
                        toDevice.dy() == std::round(toDevice.dy());
     const bool opaque32 =
         image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
-    return plain && opaque32 ? image : nullptr;
+    return plain && opaque32 && image->isDetached() ? image : nullptr;
 }
 
 }  // namespace
@@ -147,7 +148,14 @@ void BoardView::paintEvent(QPaintEvent* event)
     // holds a second window's worth of them beside Qt's own buffer. The
     // frame is the black that Render leaves round the drawing area.
     const QPoint corner(FramePixels, FramePixels);
+    // Made straight into the buffer, pixels go only where Qt lets this
+    // widget paint (in device pixels), so nothing beside the view is
+    // touched; a paint with no such bounds makes its bands apart.
     QImage* buffer = ImageUnder(painter, factor_);
+    const QRegion allowed = buffer != nullptr ? painter.paintEngine()->systemClip() : QRegion();
+    if (allowed.isEmpty()) {
+        buffer = nullptr;
+    }
     for (const QRect& rect : event->region()) {
         const QRect exposed = rect & ViewRect();
         if (exposed.isEmpty()) {
@@ -161,8 +169,11 @@ void BoardView::paintEvent(QPaintEvent* event)
             const QPoint origin = (band.topLeft() - corner) * factor_;
             if (buffer != nullptr) {
                 const QRect mapped = painter.deviceTransform().mapRect(band);
-                const QRect device = mapped & buffer->rect();
-                if (!device.isEmpty()) {
+                for (const QRect& clip : allowed) {
+                    const QRect device = mapped & clip & buffer->rect();
+                    if (device.isEmpty()) {
+                        continue;
+                    }
                     const qsizetype stride = buffer->bytesPerLine();
                     QImage part(buffer->bits() + device.y() * stride + device.x() * qsizetype{4},
                                 device.width(), device.height(), stride, buffer->format());

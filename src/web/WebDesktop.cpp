@@ -24,11 +24,12 @@ constexpr int NoSuchFile = -1;
 
 char* SiteLevelFiles::Room(std::size_t size) const
 {
-    room_.assign(size, '\0');
+    room_.clear();
+    room_.resize(size);
     return room_.data();
 }
 
-std::variant<std::string, LevelError> SiteLevelFiles::Read(const std::string& name, std::size_t limit) const
+std::variant<LevelBytes, LevelError> SiteLevelFiles::Read(const std::string& name, std::size_t limit) const
 {
     room_.clear();
     const int length = ReadSiteFile(name.c_str(), static_cast<int>(limit));
@@ -41,7 +42,7 @@ std::variant<std::string, LevelError> SiteLevelFiles::Read(const std::string& na
         return error;
     }
     room_.resize(std::min(room_.size(), static_cast<std::size_t>(length)));
-    return std::exchange(room_, std::string());
+    return std::exchange(room_, LevelBytes());
 }
 
 void WebDesktop::ShowMessage(std::string_view text, std::string_view title)

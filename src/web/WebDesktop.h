@@ -13,12 +13,12 @@ namespace vrangsti {
 // event that started it, as on the desktop.
 class SiteLevelFiles final : public LevelFiles {
 public:
-    std::variant<std::string, LevelError> Read(const std::string& name, std::size_t limit) const override;
+    std::variant<LevelBytes, LevelError> Read(const std::string& name, std::size_t limit) const override;
     // Room for the bytes of the file being read, which the page fills.
     char* Room(std::size_t size) const;
 
 private:
-    mutable std::string room_;
+    mutable LevelBytes room_;
 };
 
 class WebDesktop final : public Desktop {
