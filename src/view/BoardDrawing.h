@@ -1,9 +1,10 @@
 // The board view's drawing: what Tegn drew, kept as a drawing and not as
-// its pixels. That is the cell values it drew, held as the game's own board
-// and not copied, and the marker. The cells come only with a load: between two loads the game
-// changes nothing on the board but the player's place, so a drawing that
-// follows a key press takes only the marker and names only its old and
-// new place as changed, whatever the size of the board. The pixels of any
+// its pixels. That is the cell values it drew, held as the game's own
+// board and not copied, and the marker. The cells come only with a load:
+// between two loads the game changes nothing on the board but the player's
+// place, so a drawing that follows a key press takes only the marker and
+// names only its old and new place as changed, whatever the size of the
+// board. The pixels of any
 // part of the drawing area are made when the view paints, exactly as
 // Tegn's four drawing calls, carried out one by one on a bitmap, would
 // have left them.
