@@ -1,10 +1,12 @@
 // Reading level files: the forms that load, the ones that end the game, and
 // the path of a level.
+#include "game/BoardRoom.h"
 #include "game/LevelFile.h"
 #include "support/BadLevels.h"
 
 #include <QTest>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -35,6 +37,32 @@ std::string Digits(const Level& level)
     }
     return digits;
 }
+
+// Room handed out, block by block, checked to come back whole to where it
+// came from.
+class CountingRoom final : public vrangsti::BoardRoom {
+public:
+    std::map<void*, std::size_t> Out;
+    std::size_t Largest = 0;
+    bool Mismatch = false;
+
+    void* Take(std::size_t bytes) override
+    {
+        void* at = ::operator new(bytes);
+        Out[at] = bytes;
+        Largest = std::max(Largest, bytes);
+        return at;
+    }
+    void GiveBack(void* at, std::size_t bytes) noexcept override
+    {
+        const auto block = Out.find(at);
+        Mismatch = Mismatch || block == Out.end() || block->second != bytes;
+        if (block != Out.end()) {
+            Out.erase(block);
+        }
+        ::operator delete(at, bytes);
+    }
+};
 
 }  // namespace
 
@@ -131,6 +159,32 @@ private slots:
     }
 
     // The names are the fuzz seeds' file names too: one seed each.
+    // A level's cells and a file's bytes are taken from the board room,
+    // which the game sets to one that keeps large boards in large pages; each block goes back to it whole,
+    // the cells only once the last holder (the board view keeps them) lets go.
+    void roomFromTheBoardRoom()
+    {
+        constexpr int Size = 1000;
+        std::string text = std::to_string(Size) + ",1,1\n";
+        text.append(static_cast<std::size_t>(Size) * Size, '5');
+        CountingRoom room;
+        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
+        {
+            vrangsti::LevelBytes bytes(text.begin(), text.end());
+            LevelResult result = vrangsti::ReadLevel(std::string_view(bytes.data(), bytes.size()));
+            std::shared_ptr<const std::int16_t[]> kept = std::get<Level>(result).Cells.Shared();
+            result = LevelResult();
+            bytes = vrangsti::LevelBytes();
+            QCOMPARE(room.Out.size(), std::size_t{1});
+            QCOMPARE(room.Out.begin()->second, std::size_t{Size} * Size * sizeof(std::int16_t));
+            QCOMPARE(kept[0], std::int16_t{5});
+        }
+        vrangsti::UseBoardRoom(before);
+        QVERIFY(room.Out.empty());
+        QVERIFY(!room.Mismatch);
+        QCOMPARE(room.Largest, std::size_t{Size} * Size * sizeof(std::int16_t));
+    }
+
     void badLevelNamesAreFileNames()
     {
         std::set<std::string> names;

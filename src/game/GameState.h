@@ -1,6 +1,8 @@
 // The one record of the game: level number, board, player and heading.
 #pragma once
 
+#include "BoardRoom.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +27,12 @@ struct Heading {
 class CellGrid {
 public:
     CellGrid() = default;
-    explicit CellGrid(int size) : size_(size), values_(new std::int16_t[Count(size)]()) {}
+    explicit CellGrid(int size) : CellGrid(size, Unfilled{}) { std::fill_n(Data(), Count(size), 0); }
     // A board whose every cell the caller sets before it is read, so that a
-    // board read from a file is written only once: a plain new leaves the
-    // cells as they come (make_unique_for_overwrite says the same, but not
-    // every standard library has it yet).
+    // board read from a file is written only once: the room is taken as it
+    // comes, not zeroed.
     struct Unfilled {};
-    CellGrid(int size, Unfilled /*tag*/) : size_(size), values_(new std::int16_t[Count(size)]) {}
+    CellGrid(int size, Unfilled /*tag*/) : size_(size), values_(NewCells(Count(size))) {}
     CellGrid(const CellGrid& other) : CellGrid(other.size_, Unfilled{})
     {
         std::copy_n(other.Data(), Count(size_), Data());
@@ -72,6 +73,15 @@ public:
     std::shared_ptr<const std::int16_t[]> Shared() const { return values_; }
 
 private:
+    // The cells are taken from the board room, which the game sets to one
+    // that hands a large board out in large pages.
+    static std::shared_ptr<std::int16_t[]> NewCells(std::size_t count)
+    {
+        BoardRoom& room = CurrentBoardRoom();
+        const std::size_t bytes = count * sizeof(std::int16_t);
+        auto* cells = static_cast<std::int16_t*>(room.Take(bytes));
+        return {cells, [&room, bytes](std::int16_t* at) { room.GiveBack(at, bytes); }};
+    }
     static std::size_t Count(int size)
     {
         return static_cast<std::size_t>(size) * static_cast<std::size_t>(size);

@@ -73,16 +73,19 @@ std::string LevelFileName(std::int16_t number);
 // "<directory>/Level<N>.dat".
 std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int16_t number);
 
-// Allocates as std::allocator does, but makes new elements without a
-// value: room that a read then fills is not zeroed first (at the largest
-// level that zeroing was a tenth of a load).
+// Allocates from the board room, as the board's cells are, and makes new elements without a value: room that
+// a read then fills is not zeroed first (at the largest level that zeroing was a tenth of a load).
 template <typename T>
-struct UnfilledAllocator : std::allocator<T> {
+struct UnfilledAllocator {
+    using value_type = T;
+
     UnfilledAllocator() = default;
     template <typename U>
-    UnfilledAllocator(const UnfilledAllocator<U>& /*other*/) noexcept
+    UnfilledAllocator(const UnfilledAllocator<U>& other) noexcept : room(other.room)
     {
     }
+    T* allocate(std::size_t count) { return static_cast<T*>(room->Take(count * sizeof(T))); }
+    void deallocate(T* at, std::size_t count) noexcept { room->GiveBack(at, count * sizeof(T)); }
     template <typename U>
     void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
@@ -93,6 +96,13 @@ struct UnfilledAllocator : std::allocator<T> {
     {
         ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
     }
+    template <typename U>
+    bool operator==(const UnfilledAllocator<U>& other) const noexcept
+    {
+        return room == other.room;
+    }
+
+    BoardRoom* room = &CurrentBoardRoom();
 };
 
 // The bytes of a level file as they were read.

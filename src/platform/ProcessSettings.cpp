@@ -1,5 +1,7 @@
 #include "ProcessSettings.h"
 
+#include "game/BoardRoom.h"
+
 #include <QByteArray>
 #include <QThread>
 #include <QThreadPool>
@@ -7,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>
@@ -54,6 +58,50 @@ void LimitHeapArenas()
     // address space for a heap of its own, and under a limit of 256 MiB a
     // 1000 x 1000 board showed a black window (with it, it plays).
     mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+#if defined(MADV_HUGEPAGE)
+// The room for a large board, its cells and its file's bytes, in pages of
+// 2 MiB where the system has them. A 2000 x 2000 level takes 12 MB of new
+// memory, which the system otherwise hands out and clears 4 KiB at a time
+// as it is first written: 7.7 ms of a load here, against 0.7 ms in large
+// pages. Smaller blocks come from the usual heap.
+class LargePageRoom final : public BoardRoom {
+public:
+    static constexpr std::size_t LargePage = 2 * 1024 * 1024;
+
+    void* Take(std::size_t bytes) override
+    {
+        if (bytes < LargePage) {
+            return ::operator new(bytes);
+        }
+        void* at = nullptr;
+        if (posix_memalign(&at, LargePage, bytes) != 0) {
+            throw std::bad_alloc();
+        }
+        // Only whole large pages can be had; the rest stays in small ones.
+        // Where the system has no large pages the advice is refused, and the
+        // room is as good as any.
+        ::madvise(at, bytes / LargePage * LargePage, MADV_HUGEPAGE);
+        return at;
+    }
+    void GiveBack(void* at, std::size_t bytes) noexcept override
+    {
+        if (bytes < LargePage) {
+            ::operator delete(at, bytes);
+            return;
+        }
+        std::free(at);
+    }
+};
+#endif
+
+void KeepLargeBoardsInLargePages()
+{
+#if defined(MADV_HUGEPAGE)
+    static LargePageRoom room;
+    UseBoardRoom(room);
 #endif
 }
 
@@ -148,6 +196,7 @@ void ShareNoBuffersWhenDescriptorsAreFew()
 void SetUpProcess()
 {
     LimitHeapArenas();
+    KeepLargeBoardsInLargePages();
     KeepThreadStacksSmall();
     RaiseOpenFilesLimit();
     ShareNoBuffersWhenDescriptorsAreFew();

@@ -1,8 +1,8 @@
-// Every setting the game makes to its own process for Qt's sake: the heap
-// arenas, the threads' stacks, the open-files limit and the number of Qt's
-// painting threads, and standard error held while the display opens. Each
-// compiles to nothing on a system that lacks it, and the game then runs as
-// the system starts it.
+// Every setting the game makes to its own process for Qt's sake and for
+// large boards: the heap arenas, the room for large boards, the threads'
+// stacks, the open-files limit and the number of Qt's painting threads, and
+// standard error held while the display opens. Each compiles to nothing on
+// a system that lacks it, and the game then runs as the system starts it.
 #pragma once
 
 #include <cstddef>
