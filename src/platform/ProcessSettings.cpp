@@ -66,34 +66,40 @@ void LimitHeapArenas()
 // 2 MiB where the system has them. A 2000 x 2000 level takes 12 MB of new
 // memory, which the system otherwise hands out and clears 4 KiB at a time
 // as it is first written: 7.7 ms of a load here, against 0.7 ms in large
-// pages. Smaller blocks come from the usual heap.
+// pages. A block of half a large page or more is rounded up to whole ones
+// (the 2 MB of cells of a 1000 x 1000 board take one), so a block never
+// holds more than a large page it does not use; smaller blocks come from
+// the usual heap.
 class LargePageRoom final : public BoardRoom {
 public:
     static constexpr std::size_t LargePage = 2 * 1024 * 1024;
 
     void* Take(std::size_t bytes) override
     {
-        if (bytes < LargePage) {
+        if (bytes < LargePage / 2) {
             return ::operator new(bytes);
         }
+        const std::size_t whole = Whole(bytes);
         void* at = nullptr;
-        if (posix_memalign(&at, LargePage, bytes) != 0) {
+        if (whole < bytes || posix_memalign(&at, LargePage, whole) != 0) {
             throw std::bad_alloc();
         }
-        // Only whole large pages can be had; the rest stays in small ones.
         // Where the system has no large pages the advice is refused, and the
         // room is as good as any.
-        ::madvise(at, bytes / LargePage * LargePage, MADV_HUGEPAGE);
+        ::madvise(at, whole, MADV_HUGEPAGE);
         return at;
     }
     void GiveBack(void* at, std::size_t bytes) noexcept override
     {
-        if (bytes < LargePage) {
+        if (bytes < LargePage / 2) {
             ::operator delete(at, bytes);
             return;
         }
         std::free(at);
     }
+
+private:
+    static std::size_t Whole(std::size_t bytes) { return (bytes + LargePage - 1) / LargePage * LargePage; }
 };
 #endif
 
