@@ -104,14 +104,17 @@ private slots:
         // onto it.
         QRect inside;
         QRect before;
-        QVERIFY2(Settles(
-                     [&] {
-                         before = inside;
-                         inside = session.InsideGeometry(window);
-                         return inside == before;
-                     },
-                     1s),
-                 "the window does not come to rest");
+        const QString rested = WaitToSettle(
+            [&] {
+                before = inside;
+                inside = session.InsideGeometry(window);
+                return inside == before && !inside.isEmpty()
+                           ? QString()
+                           : QStringLiteral("the window at ") + Shown(inside) +
+                                 QStringLiteral(", before it at ") + Shown(before);
+            },
+            1s);
+        QVERIFY2(rested.isEmpty(), qPrintable(QStringLiteral("the window does not come to rest: ") + rested));
         QPoint board(-1, -1);
         QString difference = WaitForCheck([&] {
             inside = session.InsideGeometry(window);
@@ -139,18 +142,17 @@ private slots:
             const bool fullscreen = what.contains(QStringLiteral("fullscreen"));
             session.Run(request.first(), request.mid(1));
             QRect now;
-            const bool settled = Settles(
+            const QString settled = WaitToSettle(
                 [&] {
                     const QRect was = now;
                     now = session.InsideGeometry(window);
-                    return now == was && (fullscreen ? now.size() == inside.size() : now == inside);
+                    return now == was && (fullscreen ? now.size() == inside.size() : now == inside)
+                               ? QString()
+                               : QStringLiteral("the window at ") + Shown(now) +
+                                     QStringLiteral(", before it at ") + Shown(was);
                 },
                 Answered);
-            QVERIFY2(settled, qPrintable(what + QStringLiteral(": the window at %1,%2 %3x%4")
-                                                    .arg(now.x())
-                                                    .arg(now.y())
-                                                    .arg(now.width())
-                                                    .arg(now.height())));
+            QVERIFY2(settled.isEmpty(), qPrintable(what + QStringLiteral(": ") + settled));
             difference = WaitForBoard(session, board + now.topLeft() - inside.topLeft());
             QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
         }
@@ -182,8 +184,15 @@ private slots:
         // fullscreen one border width or more off its place.
         for (const QStringList& request : Requests(rules).mid(0, 2)) {
             session.Run(request.first(), request.mid(1));
-            QVERIFY2(Settles([&] { return session.InsideGeometry(rules) == rulesInside; }, Answered),
-                     qPrintable(request.join(QLatin1Char(' '))));
+            const QString settled = WaitToSettle(
+                [&] {
+                    const QRect now = session.InsideGeometry(rules);
+                    return now == rulesInside ? QString()
+                                              : QStringLiteral("the rules window at ") + Shown(now);
+                },
+                Answered);
+            QVERIFY2(settled.isEmpty(),
+                     qPrintable(request.join(QLatin1Char(' ')) + QStringLiteral(": ") + settled));
         }
 
         QVERIFY(game.Menu(window, 12 * Dpi() / 96, 3));  // "Fil", "Avslutt"

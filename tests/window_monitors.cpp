@@ -150,7 +150,12 @@ private slots:
             qInfo("%s, %s: %lld geometries after the move, resting at %d,%d %d x %d", what,
                   drag ? "dragged" : "by xdotool", static_cast<long long>(after.size()), rest.x(), rest.y(),
                   rest.width(), rest.height());
-            QVERIFY2(after.size() <= 2, what);
+            QStringList passed;
+            for (const QRect& geometry : after) {
+                passed << Shown(geometry);
+            }
+            QVERIFY2(after.size() <= 2, qPrintable(QString::fromLatin1(what) + QStringLiteral(": ") +
+                                                   passed.join(QStringLiteral("; "))));
             QVERIFY2(MonitorOf(rest, monitors) == monitor, what);
             QCOMPARE(rest.size(), start.size() * ratio);
             QCOMPARE(BoardShown(session, window, level, side, ratio), QString());

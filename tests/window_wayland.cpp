@@ -44,9 +44,10 @@ bool HasXWindow(const QProcessEnvironment& environment, const QString& name)
 
 // What the game asked of the compositor for its window, from its protocol
 // log (WAYLAND_DEBUG): the size of the last picture it handed over for it,
-// the scale it said that picture is at, the window's own size (its window
-// geometry, in the output's logical pixels) and how often it asked the
-// compositor to move the window.
+// the scale it said that picture is at (both as of the surface's last
+// commit, which makes a picture and its scale shown together), the
+// window's own size (its window geometry, in the output's logical pixels)
+// and how often it asked the compositor to move the window.
 struct WindowTalk {
     QSize Picture;
     int Scale = 1;
@@ -61,6 +62,8 @@ WindowTalk ReadTalk(const QByteArray& talk)
     static const QRegularExpression request(QStringLiteral(R"(-> (\w+)@(\d+)\.(\w+)\(([^)]*)\))"));
     WindowTalk window;
     QHash<QString, QSize> buffers;
+    QSize picture;
+    int scale = 1;
     QString surface;
     QString xdgSurface;
     for (const QByteArray& line : talk.split('\n')) {
@@ -81,9 +84,12 @@ WindowTalk ReadTalk(const QByteArray& talk)
         } else if (name == QLatin1String("create_buffer")) {
             buffers[values.value(0)] = QSize(values.value(2).toInt(), values.value(3).toInt());
         } else if (object == surface && name == QLatin1String("attach")) {
-            window.Picture = buffers.value(values.value(0));
+            picture = buffers.value(values.value(0));
         } else if (object == surface && name == QLatin1String("set_buffer_scale")) {
-            window.Scale = values.value(0).toInt();
+            scale = values.value(0).toInt();
+        } else if (object == surface && name == QLatin1String("commit")) {
+            window.Picture = picture;
+            window.Scale = scale;
         } else if (object == xdgSurface && name == QLatin1String("set_window_geometry")) {
             window.Size = QSize(values.value(2).toInt(), values.value(3).toInt());
         } else if (match.captured(1) == QLatin1String("xdg_toplevel") && name == QLatin1String("move")) {

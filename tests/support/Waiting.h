@@ -190,32 +190,56 @@ bool HoldsFor(Condition&& condition, std::chrono::milliseconds duration)
     return condition();
 }
 
-// True once `condition` has held without a break for `duration`, within
-// `limit`: for an answer that may pass through other states first, as a
-// window manager's to a request that the game then undoes.
-template <typename Condition>
-bool Settles(Condition&& condition, std::chrono::milliseconds duration,
-             std::chrono::milliseconds limit = Patience)
+// Empty once `check` has found what it looks for at every whole look for
+// `duration` without a break, within `limit`: for an answer that may pass
+// through other states first, as a window manager's to a request that the
+// game then undoes. Otherwise what its last whole look saw, and how long
+// the wait took. A cut look breaks the run of looks, since it saw nothing.
+template <typename Check>
+QString WaitToSettle(Check&& check, std::chrono::milliseconds duration,
+                     std::chrono::milliseconds limit = Patience)
 {
+    QElapsedTimer waited;
+    waited.start();
     const QDeadlineTimer deadline(limit);
     LookDeadline looks(deadline);
+    QString seen = QStringLiteral("no look ended within the limit");
     QDeadlineTimer held;
     bool holding = false;
     for (;;) {
         looks.BeginLook();
-        if (!condition() || looks.LookCut()) {
+        const QString problem = check();
+        if (looks.LookCut()) {
             holding = false;
+        } else if (!problem.isEmpty()) {
+            holding = false;
+            seen = problem;
         } else if (!holding) {
             holding = true;
             held = QDeadlineTimer(duration);
+            seen =
+                QStringLiteral("held for less than %1 s").arg(static_cast<double>(duration.count()) / 1000);
         } else if (held.hasExpired()) {
-            return true;
+            return {};
         }
         if (deadline.hasExpired()) {
-            return false;
+            return QStringLiteral("after %1 s of %2 s: %3")
+                .arg(static_cast<double>(waited.elapsed()) / 1000, 0, 'f', 1)
+                .arg(static_cast<double>(limit.count()) / 1000, 0, 'f', 1)
+                .arg(seen);
         }
         Pause(LookAgain);
     }
+}
+
+// True once `condition` has held without a break for `duration`, within
+// `limit` (WaitToSettle).
+template <typename Condition>
+bool Settles(Condition&& condition, std::chrono::milliseconds duration,
+             std::chrono::milliseconds limit = Patience)
+{
+    return WaitToSettle([&] { return condition() ? QString() : QStringLiteral("not yet"); }, duration, limit)
+        .isEmpty();
 }
 
 }  // namespace vrangsti::testing

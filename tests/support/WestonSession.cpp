@@ -155,26 +155,36 @@ QRect WestonSession::OutputArea(int output) const
 
 bool WestonSession::PointerTo(int output) const
 {
-    const QPoint middle = OutputArea(output).center();
     // The compositor's own pointer, drawn into the output's picture from
     // the middle on. The compositor hears of the pointer's motion only, and
-    // may miss one that came as its windows were made: moved at each look.
-    bool aside = false;
-    return WaitUntil([&] {
-        aside = !aside;
-        host_->Run(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(middle.x() + aside), QString::number(middle.y())});
+    // may miss the pointer's coming into an output's window as its windows
+    // are made and moved, and then leaves the pointer where it was, whatever
+    // the motion after: at each look the pointer comes in anew, from the
+    // host's bottom right corner, which no output reaches.
+    constexpr int BeyondTheScreen = 100000;  // where the server stops the pointer at the corner
+    const QString problem = WaitForCheck([&] {
+        const QRect area = OutputArea(output);
+        const QPoint middle = area.center();
+        host_->Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(BeyondTheScreen),
+                                               QString::number(BeyondTheScreen), QStringLiteral("mousemove"),
+                                               QString::number(middle.x()), QString::number(middle.y())});
         const QImage screen = host_->Screenshot();
         for (int y = middle.y(); y < middle.y() + 16; ++y) {
             for (int x = middle.x() + 1; x < middle.x() + 16; ++x) {
                 if (screen.valid(x, y) && screen.pixel(x, y) != Background()) {
-                    return true;
+                    return QString();
                 }
             }
         }
-        return false;
+        return QStringLiteral("only the background right below %1,%2 on the output at %3, in a picture %4")
+            .arg(middle.x())
+            .arg(middle.y())
+            .arg(Shown(area), Shown(screen.size()));
     });
+    if (!problem.isEmpty()) {
+        qWarning("no pointer drawn on output X%d: %s", output + 1, qPrintable(problem));
+    }
+    return problem.isEmpty();
 }
 
 }  // namespace vrangsti::testing

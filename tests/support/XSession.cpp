@@ -442,7 +442,14 @@ int Field(const QByteArray& text, const char* label)
 
 QRect XSession::InsideGeometry(const QString& window) const
 {
-    const QByteArray info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    // An xwininfo that gives no answer tells nothing of the window: asked
+    // again, within the wait that looks or, outside one, within a wait of
+    // its own. On two loaded cores one failed now and then on a window that
+    // was there just before (icewm's rules window).
+    QByteArray info;
+    WaitUntil([&] {
+        return !(info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})).isEmpty();
+    });
     return {Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"), Field(info, "Width"),
             Field(info, "Height")};
 }
