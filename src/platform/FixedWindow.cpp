@@ -179,17 +179,8 @@ bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
                     Soon();
                 }
             } else if (event->type() == QEvent::Move && HasOwnSize() && state_ == State::Resting) {
-                // Moving is the player's right. But a window placed with no
-                // frame and framed only now (a window manager slower than
-                // the looks for its frame, or started after the game) has
-                // just been placed by the window manager, and is fitted as
-                // at a first placement: its frame may lie off the monitor.
-                const QMargins frame = Frame();
-                if (placeKnown_ && frameAtPlace_.isNull() && !frame.isNull()) {
-                    firstPlacement_ = true;
-                    Soon();
-                }
-                Remember(frame);
+                // Moving is the player's right.
+                Remember(Frame());
             } else if (window_->isVisible() && (state_ == State::Stretched || !HasOwnSize())) {
                 // A size not its own (the desktop's, or a new ratio's), or a
                 // step on its way back from a maximise.
