@@ -95,24 +95,7 @@ QScreen* FixedWindow::Monitor() const
 
 bool FixedWindow::HasOwnSize() const
 {
-    return window_->size() == held_ && (handle_ == nullptr || handle_->size() == held_) &&
-           (window_->windowState() & Stretching) == 0;
-}
-
-void FixedWindow::Resize(QSize inside)
-{
-    // The widget takes a size it asks for as its own at once, and hears of
-    // the window system's answer only where that differs from the answer
-    // before it. So a window manager's late answer to a maximise, come
-    // after the window asked for its own size back, leaves the window
-    // stretched while the widget holds its own size; and a move of the
-    // widget then asks for the window's stretched size again. The window
-    // itself has the window system's last word.
-    if (window_->size() != inside) {
-        window_->resize(inside);
-    } else if (handle_ != nullptr && handle_->size() != inside) {
-        handle_->resize(inside);
-    }
+    return window_->size() == held_ && (window_->windowState() & Stretching) == 0;
 }
 
 bool FixedWindow::Hold(QSize inside)
@@ -128,13 +111,14 @@ bool FixedWindow::Hold(QSize inside)
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     heldRatio_ = ratio;
-    if (window_->size() == inside && (handle_ == nullptr || handle_->size() == inside) &&
-        window_->minimumSize() == inside && window_->maximumSize() == inside) {
+    if (window_->size() == inside && window_->minimumSize() == inside && window_->maximumSize() == inside) {
         return false;
     }
     // setFixedSize resizes only where the limits change.
     window_->setFixedSize(inside);
-    Resize(inside);
+    if (window_->size() != inside) {
+        window_->resize(inside);
+    }
     return true;
 }
 
@@ -276,7 +260,9 @@ void FixedWindow::PutBack(Qt::WindowStates states)
     if ((states & Stretching) != 0) {
         window_->setWindowState(states & ~Stretching);
     }
-    Resize(held_);
+    if (window_->size() != held_) {
+        window_->resize(held_);
+    }
     // Back where the player had it, since a maximise moves the window to the
     // monitor's corner. A window manager that takes the frame away from a
     // fullscreen window gives it back only once the state is cleared, and
@@ -284,8 +270,7 @@ void FixedWindow::PutBack(Qt::WindowStates states)
     // either but the window itself, which is looked at again a little later
     // until it has been in place twice, for a second at most.
     const QMargins frame = Frame();
-    const bool ownSize = HasOwnSize();
-    bool inPlace = !frame.isNull() && ownSize;
+    bool inPlace = !frame.isNull() && (window_->windowState() & Stretching) == 0;
     if (inPlace && placeKnown_) {
         const QMargins around = frameAtPlace_.isNull() ? frame : frameAtPlace_;
         const QPoint corner = place_ - QPoint(around.left(), around.top());
@@ -295,6 +280,7 @@ void FixedWindow::PutBack(Qt::WindowStates states)
         }
     }
     looks_ = inPlace ? looks_ + 1 : 0;
+    const bool ownSize = (window_->windowState() & Stretching) == 0 && window_->size() == held_;
     ++allLooks_;
     if (looks_ >= 2 || (allLooks_ > PutBackLooks && ownSize) || allLooks_ > PutBackLooks + SlowPutBackLooks) {
         looks_ = 0;

@@ -64,7 +64,6 @@ private:
     void Settle();
     void PutBack(Qt::WindowStates states);
     bool HasOwnSize() const;
-    void Resize(QSize inside);
     // Takes the window's place as the player's, with the frame round it
     // (nothing where it is not known yet).
     void Remember(QMargins frame);
