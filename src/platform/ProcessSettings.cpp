@@ -76,7 +76,7 @@ public:
 
     void* Take(std::size_t bytes) override
     {
-        if (bytes < LargePage / 2) {
+        if (!Large(bytes)) {
             return ::operator new(bytes);
         }
         const std::size_t whole = Whole(bytes);
@@ -91,7 +91,7 @@ public:
     }
     void GiveBack(void* at, std::size_t bytes) noexcept override
     {
-        if (bytes < LargePage / 2) {
+        if (!Large(bytes)) {
             ::operator delete(at, bytes);
             return;
         }
@@ -99,6 +99,7 @@ public:
     }
 
 private:
+    static bool Large(std::size_t bytes) { return bytes >= LargePage / 2; }
     static std::size_t Whole(std::size_t bytes) { return (bytes + LargePage - 1) / LargePage * LargePage; }
 };
 #endif

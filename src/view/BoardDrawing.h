@@ -4,10 +4,9 @@
 // between two loads the game changes nothing on the board but the player's
 // place, so a drawing that follows a key press takes only the marker and
 // names only its old and new place as changed, whatever the size of the
-// board. The pixels of any
-// part of the drawing area are made when the view paints, exactly as
-// Tegn's four drawing calls, carried out one by one on a bitmap, would
-// have left them.
+// board. The pixels of any part of the drawing area are made when the view
+// paints, exactly as Tegn's four drawing calls, carried out one by one on a
+// bitmap, would have left them.
 #pragma once
 
 #include "BoardGeometry.h"
