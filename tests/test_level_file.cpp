@@ -159,8 +159,7 @@ private slots:
     }
 
     // The names are the fuzz seeds' file names too: one seed each.
-    // A level's cells and a file's bytes are taken from the board room,
-    // which the game sets to one that keeps large boards in large pages; each block goes back to it whole,
+    // A level's cells and a file's bytes are taken from the board room; each block goes back to it whole,
     // the cells only once the last holder (the board view keeps them) lets go.
     void roomFromTheBoardRoom()
     {
@@ -183,6 +182,62 @@ private slots:
         QVERIFY(room.Out.empty());
         QVERIFY(!room.Mismatch);
         QCOMPARE(room.Largest, std::size_t{Size} * Size * sizeof(std::int16_t));
+    }
+
+    // Loads one after the other as the game makes them (the next level read
+    // while the last is held, each file's bytes given back after its read)
+    // in a room that keeps large blocks: each board holds its own file's
+    // cells, cell for cell, also in a block that held a larger or a smaller
+    // board before, and no more than two blocks are kept beside it.
+    void keptRoomHoldsEachLevel_data()
+    {
+        QTest::addColumn<QList<int>>("sizes");
+        // Whether the blocks the room keeps in the end are those of the last
+        // load's file and of the board before it, checked for loads of one
+        // size, whose blocks the next load of it takes again.
+        QTest::addColumn<bool>("keepsLast");
+        // 1100 and 1200: the file's bytes a large block too; 800: only the cells.
+        QTest::newRow("same size again") << QList<int>{1100, 1100, 1100, 1100} << true;
+        QTest::newRow("smaller, then bigger") << QList<int>{1200, 800, 1100, 1200} << false;
+        QTest::newRow("bigger each time") << QList<int>{800, 1100, 1200} << false;
+        QTest::newRow("small from the heap between") << QList<int>{1100, 20, 1100, 3, 1200} << false;
+    }
+
+    void keptRoomHoldsEachLevel()
+    {
+        QFETCH(QList<int>, sizes);
+        QFETCH(bool, keepsLast);
+        vrangsti::KeepingRoom room;
+        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
+        {
+            Level current;
+            std::size_t lastBytes = 0;
+            std::uint32_t seed = 1;
+            for (const int size : sizes) {
+                std::string digits(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), '0');
+                for (char& digit : digits) {
+                    seed = seed * 1103515245U + 12345U;
+                    digit = static_cast<char>('0' + (seed >> 16) % 10);
+                }
+                const std::string text = std::to_string(size) + ",1,1\n" + digits + "\n";
+                LevelResult result;
+                {
+                    const vrangsti::LevelBytes bytes(text.begin(), text.end());
+                    result = vrangsti::ReadLevel(std::string_view(bytes.data(), bytes.size()));
+                }
+                Level* next = std::get_if<Level>(&result);
+                QVERIFY(next != nullptr);
+                QCOMPARE(next->Cells.Size(), size);
+                QVERIFY(Digits(*next) == digits);
+                current = std::move(*next);
+                lastBytes = text.size() + digits.size() * sizeof(std::int16_t);
+                QVERIFY(room.KeptBytes() <= 2 * std::size_t{1200} * 1200 * sizeof(std::int16_t));
+            }
+            if (keepsLast) {
+                QCOMPARE(room.KeptBytes(), lastBytes);
+            }
+        }
+        vrangsti::UseBoardRoom(before);
     }
 
     void badLevelNamesAreFileNames()

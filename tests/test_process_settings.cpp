@@ -2,9 +2,7 @@
 // error held while the display opens and then passed on whole and in order,
 // and the room check that a load makes before the window changes, which
 // counts the window's pixels, the painting threads' stacks, the view's copy
-// of the cells and the descriptors the threads need, and the room for a
-// large board.
-#include "game/GameState.h"
+// of the cells and the descriptors the threads need.
 #include "platform/DisplayOpening.h"
 #include "platform/ProcessSettings.h"
 #include "platform/RoomToShow.h"
@@ -35,7 +33,6 @@ using vrangsti::testing::RoomNeeded;
 namespace {
 
 constexpr char ChildOption[] = "--open-application";
-constexpr char LargeBoardOption[] = "--large-board";
 
 // Said while the application is made, as Qt and a library under it would:
 // a line of the library straight to standard error, one of Qt's, and the
@@ -68,38 +65,6 @@ void SetDefaultStack(std::size_t bytes)
     pthread_attr_destroy(&attributes);
 }
 
-// As a load of a 2000 x 2000 level takes its cells, in a process set up as
-// the game's: where they start, and whether the system was asked to keep
-// them in large pages (the "hg" flag of their mapping).
-int TellOfLargeBoard()
-{
-    vrangsti::SetUpProcess();
-    const vrangsti::CellGrid board(2000, vrangsti::CellGrid::Unfilled{});
-    const auto start = reinterpret_cast<std::uintptr_t>(board.Data());
-    QFile maps(QStringLiteral("/proc/self/smaps"));
-    bool advised = false;
-    if (maps.open(QIODevice::ReadOnly)) {
-        bool within = false;
-        for (QByteArray line; !(line = maps.readLine()).isEmpty();) {
-            // A mapping starts with its range, "from-to", in hex; the lines
-            // of its fields that follow start with a name and a colon.
-            const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
-            bool fromOk = false;
-            bool toOk = false;
-            const std::uintptr_t from = range.size() == 2 ? range[0].toULongLong(&fromOk, 16) : 0;
-            const std::uintptr_t to = range.size() == 2 ? range[1].toULongLong(&toOk, 16) : 0;
-            if (fromOk && toOk) {
-                within = from <= start && start < to;
-            } else if (within && line.startsWith("VmFlags:")) {
-                advised = line.simplified().split(' ').contains("hg");
-            }
-        }
-    }
-    std::printf("%s %s\n", start % (2 * 1024 * 1024) == 0 ? "aligned" : "unaligned",
-                advised ? "advised" : "plain");
-    return 0;
-}
-
 }  // namespace
 
 class ProcessSettingsTest : public QObject {
@@ -128,24 +93,6 @@ private slots:
         QCOMPARE(child.readAllStandardError(),
                  QByteArray("library: first\nqt: between\nlibrary: after Qt's last message, in two writes\n"
                             "after the opening\n"));
-    }
-
-    // A large board's cells start on a large page and the system is asked
-    // to keep them in large pages, where it has them.
-    void largeBoardInLargePages()
-    {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(LargeBoardOption)});
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitCode(), 0);
-        const QByteArray told = child.readAllStandardOutput().trimmed();
-        QVERIFY2(told.startsWith("aligned "), told.constData());
-        // Where the system tells of its large pages it has them; where it
-        // does not (no such folder in a container, say) either answer is
-        // the system's.
-        if (QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"))) {
-            QCOMPARE(told, QByteArray("aligned advised"));
-        }
     }
 
     // Twice the pixels each way, as at a device pixel ratio of 2: four
@@ -239,9 +186,6 @@ int main(int argc, char* argv[])
         const auto application = vrangsti::OpenApplication(count, argv);
         std::fputs("after the opening\n", stderr);
         return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], LargeBoardOption) == 0) {
-        return TellOfLargeBoard();
     }
     QCoreApplication application(argc, argv);
     ProcessSettingsTest test;

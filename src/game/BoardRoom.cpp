@@ -1,30 +1,93 @@
 #include "BoardRoom.h"
 
+#include <algorithm>
 #include <new>
 
 namespace vrangsti {
 
+KeepingRoom::~KeepingRoom()
+{
+    for (const Block& block : kept_) {
+        ::operator delete(block.At, block.Bytes);
+    }
+}
+
+void* KeepingRoom::Take(std::size_t bytes)
+{
+    if (bytes < Large) {
+        return ::operator new(bytes);
+    }
+    // Room to note the block now and to keep it later, so that giving it
+    // back never needs memory.
+    out_.reserve(out_.size() + 1);
+    kept_.reserve(MostKept + 1);
+    // The smallest kept block that is large enough: the kept ones are held
+    // largest first.
+    const auto fits = std::find_if(kept_.rbegin(), kept_.rend(), [bytes](const Block& b) { return b.Bytes >= bytes; });
+    if (fits != kept_.rend()) {
+        const Block block = *fits;
+        kept_.erase(std::next(fits).base());
+        out_.push_back(block);
+        return block.At;
+    }
+    for (const Block& block : kept_) {
+        ::operator delete(block.At, block.Bytes);
+    }
+    kept_.clear();
+    void* at = ::operator new(bytes);
+    out_.push_back(Block{at, bytes});
+    return at;
+}
+
+void KeepingRoom::GiveBack(void* at, std::size_t bytes) noexcept
+{
+    if (bytes < Large) {
+        ::operator delete(at, bytes);
+        return;
+    }
+    const auto taken = std::find_if(out_.begin(), out_.end(), [at](const Block& b) { return b.At == at; });
+    const Block block = *taken;
+    out_.erase(taken);
+    const auto place =
+        std::find_if(kept_.begin(), kept_.end(), [&block](const Block& b) { return b.Bytes < block.Bytes; });
+    kept_.insert(place, block);
+    if (kept_.size() > MostKept) {
+        ::operator delete(kept_.back().At, kept_.back().Bytes);
+        kept_.pop_back();
+    }
+}
+
+std::size_t KeepingRoom::KeptBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Block& block : kept_) {
+        bytes += block.Bytes;
+    }
+    return bytes;
+}
+
 namespace {
 
-class Heap final : public BoardRoom {
-public:
-    void* Take(std::size_t bytes) override { return ::operator new(bytes); }
-    void GiveBack(void* at, std::size_t bytes) noexcept override { ::operator delete(at, bytes); }
-};
+// Never destroyed: a board may be given back as the program ends, after the
+// objects of this file would be.
+KeepingRoom& Kept()
+{
+    static KeepingRoom* const room = new KeepingRoom;
+    return *room;
+}
 
-Heap heap;
-BoardRoom* current = &heap;
+BoardRoom* current = nullptr;
 
 }  // namespace
 
 BoardRoom& CurrentBoardRoom()
 {
-    return *current;
+    return current != nullptr ? *current : Kept();
 }
 
 BoardRoom& UseBoardRoom(BoardRoom& room)
 {
-    BoardRoom& before = *current;
+    BoardRoom& before = CurrentBoardRoom();
     current = &room;
     return before;
 }

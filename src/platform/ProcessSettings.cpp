@@ -1,7 +1,5 @@
 #include "ProcessSettings.h"
 
-#include "game/BoardRoom.h"
-
 #include <QByteArray>
 #include <QThread>
 #include <QThreadPool>
@@ -9,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>
@@ -58,57 +54,6 @@ void LimitHeapArenas()
     // address space for a heap of its own, and under a limit of 256 MiB a
     // 1000 x 1000 board showed a black window (with it, it plays).
     mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
-#if defined(MADV_HUGEPAGE)
-// The room for a large board, its cells and its file's bytes, in pages of
-// 2 MiB where the system has them. A 2000 x 2000 level takes 12 MB of new
-// memory, which the system otherwise hands out and clears 4 KiB at a time
-// as it is first written: 7.7 ms of a load here, against 0.7 ms in large
-// pages. A block of half a large page or more is rounded up to whole ones
-// (the 2 MB of cells of a 1000 x 1000 board take one), so a block never
-// holds more than a large page it does not use; smaller blocks come from
-// the usual heap.
-class LargePageRoom final : public BoardRoom {
-public:
-    static constexpr std::size_t LargePage = 2 * 1024 * 1024;
-
-    void* Take(std::size_t bytes) override
-    {
-        if (!Large(bytes)) {
-            return ::operator new(bytes);
-        }
-        const std::size_t whole = Whole(bytes);
-        void* at = nullptr;
-        if (whole < bytes || posix_memalign(&at, LargePage, whole) != 0) {
-            throw std::bad_alloc();
-        }
-        // Where the system has no large pages the advice is refused, and the
-        // room is as good as any.
-        ::madvise(at, whole, MADV_HUGEPAGE);
-        return at;
-    }
-    void GiveBack(void* at, std::size_t bytes) noexcept override
-    {
-        if (!Large(bytes)) {
-            ::operator delete(at, bytes);
-            return;
-        }
-        std::free(at);
-    }
-
-private:
-    static bool Large(std::size_t bytes) { return bytes >= LargePage / 2; }
-    static std::size_t Whole(std::size_t bytes) { return (bytes + LargePage - 1) / LargePage * LargePage; }
-};
-#endif
-
-void KeepLargeBoardsInLargePages()
-{
-#if defined(MADV_HUGEPAGE)
-    static LargePageRoom room;
-    UseBoardRoom(room);
 #endif
 }
 
@@ -203,7 +148,6 @@ void ShareNoBuffersWhenDescriptorsAreFew()
 void SetUpProcess()
 {
     LimitHeapArenas();
-    KeepLargeBoardsInLargePages();
     KeepThreadStacksSmall();
     RaiseOpenFilesLimit();
     ShareNoBuffersWhenDescriptorsAreFew();
