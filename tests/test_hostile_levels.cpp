@@ -4,6 +4,7 @@
 // must fail cleanly or load within the limits, holding no more than the
 // board needs.
 #include "files/FolderLevelFiles.h"
+#include "game/BoardRoom.h"
 #include "game/LevelFile.h"
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
@@ -299,7 +300,15 @@ void HostileLevels::blanksCountTowardsAFieldsLength()
 void HostileLevels::noBoardIsAllocatedForAFileTooShortToHoldIt()
 {
     // A board of the largest size is 8 MB of cells; a file of a tenth of it
-    // is read into memory of its own size, and no more is allocated.
+    // is read into memory of its own size, and no more is allocated. A room
+    // of its own, so that no block kept from an earlier load hides the
+    // board's.
+    vrangsti::KeepingRoom room;
+    vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
+    const struct Back {
+        vrangsti::BoardRoom& Room;
+        ~Back() { vrangsti::UseBoardRoom(Room); }
+    } back{before};
     constexpr std::size_t BoardBytes = 2000U * 2000U * sizeof(std::int16_t);
 
     const std::string shortFile = "2000,1,1\n" + Board(100000) + "\n";

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -44,10 +45,12 @@ class CountingRoom final : public vrangsti::BoardRoom {
 public:
     std::map<void*, std::size_t> Out;
     std::size_t Largest = 0;
+    int Taken = 0;
     bool Mismatch = false;
 
     void* Take(std::size_t bytes) override
     {
+        ++Taken;
         void* at = ::operator new(bytes);
         Out[at] = bytes;
         Largest = std::max(Largest, bytes);
@@ -63,6 +66,50 @@ public:
         ::operator delete(at, bytes);
     }
 };
+
+// One level file whose bytes come in pieces of a set length.
+class PieceFiles final : public vrangsti::LevelFiles {
+public:
+    PieceFiles(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+    std::variant<vrangsti::LevelBytes, LevelError> Read(const std::string& /*name*/,
+                                                         std::size_t limit) const override
+    {
+        const std::string_view text = std::string_view(text_).substr(0, limit);
+        return vrangsti::LevelBytes(text.begin(), text.end());
+    }
+    std::optional<LevelError> ReadPieces(const std::string& /*name*/, std::size_t limit,
+                                         vrangsti::LevelPieces& pieces) const override
+    {
+        const std::string_view text = std::string_view(text_).substr(0, limit);
+        pieces.Expect(text.size());
+        for (std::size_t at = 0; at < text.size() && pieces.Take(text.substr(at, piece_)); at += piece_) {
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string text_;
+    std::size_t piece_;
+};
+
+// Whether two results say the same: the same error, or the same level cell
+// for cell.
+bool SameResult(const LevelResult& a, const LevelResult& b)
+{
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const auto* error = std::get_if<LevelError>(&a)) {
+        const auto& other = std::get<LevelError>(b);
+        return error->Problem == other.Problem && error->Line == other.Line && error->Column == other.Column &&
+               error->Message == other.Message;
+    }
+    const auto& x = std::get<Level>(a);
+    const auto& y = std::get<Level>(b);
+    return x.BoardSize == y.BoardSize && x.StartColumn == y.StartColumn && x.StartRow == y.StartRow &&
+           Digits(x) == Digits(y);
+}
 
 }  // namespace
 
@@ -238,6 +285,59 @@ private slots:
             }
         }
         vrangsti::UseBoardRoom(before);
+    }
+
+    // A file read in pieces, cut anywhere (within the numbers, between them
+    // and the board, within the board), reads as its whole text does: the
+    // levels that load and every bad one.
+    void piecesReadAsTheText_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("three lines") << QByteArray("3\n2\n1\n123456780\n");
+        QTest::newRow("CR LF, byte order mark") << QByteArray("\xEF\xBB\xBF 3 ,2,1\r\n123456780\r\n");
+        QTest::newRow("board after a comma, more after it") << QByteArray("3,2,1,123456780999 and more\n");
+        std::string large = "300,17,299\n";
+        for (int k = 0; k < 300 * 300; ++k) {
+            large.push_back(static_cast<char>('0' + (k * 7 + k / 300) % 10));
+        }
+        QTest::newRow("300 x 300") << QByteArray::fromStdString(large);
+        large[large.size() - 1] = 'x';
+        QTest::newRow("300 x 300, its last cell no digit") << QByteArray::fromStdString(large);
+        QTest::newRow("300 x 300, a cell short")
+            << QByteArray::fromStdString(large.substr(0, large.size() - 1) + "\n");
+        for (const BadLevel& level : vrangsti::testing::BadLevels()) {
+            QTest::newRow(level.Name.c_str()) << QByteArray::fromStdString(level.Text);
+        }
+    }
+
+    void piecesReadAsTheText()
+    {
+        QFETCH(QByteArray, file);
+        const std::string text = file.toStdString();
+        const LevelResult whole = Read(text);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{255}, std::size_t{256},
+                                        std::size_t{257}, std::size_t{4096}, text.size() + 1}) {
+            const LevelResult pieces = vrangsti::ReadLevel(PieceFiles(text, piece), "Level1.dat");
+            QVERIFY2(SameResult(pieces, whole), std::to_string(piece).c_str());
+        }
+    }
+
+    // A level that loads takes room for its cells only, none for its file's
+    // bytes.
+    void piecesTakeRoomForTheCellsOnly()
+    {
+        constexpr int Size = 1100;
+        std::string text = std::to_string(Size) + ",1,1\n";
+        text.append(static_cast<std::size_t>(Size) * Size, '5');
+        CountingRoom room;
+        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
+        {
+            const LevelResult result = vrangsti::ReadLevel(PieceFiles(text, 64 * 1024), "Level1.dat");
+            QVERIFY(std::holds_alternative<Level>(result));
+            QCOMPARE(room.Taken, 1);
+        }
+        vrangsti::UseBoardRoom(before);
+        QCOMPARE(room.Largest, std::size_t{Size} * Size * sizeof(std::int16_t));
     }
 
     void badLevelNamesAreFileNames()

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <optional>
+#include <span>
 
 namespace vrangsti {
 
@@ -16,8 +19,17 @@ LevelError Problem(LevelProblem problem, std::string message)
     return LevelError{problem, 0, 0, std::move(message)};
 }
 
-// The first `limit` bytes of the file at `path`.
-std::variant<LevelBytes, LevelError> ReadStart(const std::filesystem::path& path, std::size_t limit)
+// The bytes of a piece read at once where a file is read piece by piece:
+// the bytes stay in the cache beside the cells they are turned into.
+constexpr std::size_t PieceLength = 64 * 1024;
+
+// The first `limit` bytes of the file at `path`, handed to `take` in pieces
+// of `into`, which is `room` bytes long (at most `limit`), or what keeps
+// them from being read. `size(bytes)` is told first how many may come: the
+// file's size at the open, as far as `limit`; `take(piece)` answers whether
+// more are wanted.
+template <typename Size, typename Take>
+std::optional<LevelError> ReadStart(const std::filesystem::path& path, std::size_t limit, Size&& size, Take&& take)
 {
     // O_NONBLOCK: opening a named pipe must not wait for a writer. The type
     // and the size are then taken from the open descriptor, so no swap of the
@@ -37,14 +49,23 @@ std::variant<LevelBytes, LevelError> ReadStart(const std::filesystem::path& path
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return Problem(LevelProblem::NotRegularFile, Plain(path.string()) + " is not a regular file");
     }
-    // Room for what the file held at the open, as far as a level can use it:
-    // a short file takes little memory, a long one no more than the largest
-    // level. A file that grows while it is read is taken as far as that room.
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    LevelBytes bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+    // As much as the file held at the open, as far as a level can use it: a
+    // short file takes little memory, a long one no more than the largest
+    // level. A file that grows while it is read is taken as far as that.
+    const auto held = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(held, limit));
+    const std::span<char> into = size(expected);
     std::size_t length = 0;
-    while (length < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
+    std::size_t piece = 0;
+    while (length < expected) {
+        if (piece == into.size()) {
+            if (!take(std::string_view(into.data(), piece))) {
+                return std::nullopt;
+            }
+            piece = 0;
+        }
+        const std::size_t wanted = std::min(into.size() - piece, expected - length);
+        const ssize_t got = ::read(fd, into.data() + piece, wanted);
         if (got == 0) {
             break;
         }
@@ -55,21 +76,73 @@ std::variant<LevelBytes, LevelError> ReadStart(const std::filesystem::path& path
             return Problem(LevelProblem::Unreadable, Plain(path.string()) + " cannot be read");
         }
         length += static_cast<std::size_t>(got);
+        piece += static_cast<std::size_t>(got);
+    }
+    take(std::string_view(into.data(), piece));
+    return std::nullopt;
+}
+
+// The file at `path` whole, in room of its own.
+std::variant<LevelBytes, LevelError> ReadWhole(const std::filesystem::path& path, std::size_t limit)
+{
+    LevelBytes bytes;
+    std::size_t length = 0;
+    const auto error = ReadStart(
+        path, limit,
+        [&bytes](std::size_t expected) {
+            bytes.resize(expected);
+            return std::span<char>(bytes.data(), bytes.size());
+        },
+        [&length](std::string_view piece) {
+            length = piece.size();
+            return true;
+        });
+    if (error) {
+        return *error;
     }
     bytes.resize(length);
     return bytes;
 }
 
+// The file at `path` in pieces, read into room that is used again for each.
+std::optional<LevelError> ReadInPieces(const std::filesystem::path& path, std::size_t limit, LevelPieces& pieces)
+{
+    std::unique_ptr<char[]> room;
+    return ReadStart(
+        path, limit,
+        [&](std::size_t expected) {
+            pieces.Expect(expected);
+            const std::size_t length = std::min(expected, PieceLength);
+            room = std::make_unique_for_overwrite<char[]>(length);
+            return std::span<char>(room.get(), length);
+        },
+        [&pieces](std::string_view piece) { return pieces.Take(piece); });
+}
+
+// One file, whatever the name asked for.
+class OneFile final : public LevelFiles {
+public:
+    explicit OneFile(const std::filesystem::path& path) : path_(path) {}
+
+    std::variant<LevelBytes, LevelError> Read(const std::string& /*name*/, std::size_t limit) const override
+    {
+        return ReadWhole(path_, limit);
+    }
+    std::optional<LevelError> ReadPieces(const std::string& /*name*/, std::size_t limit,
+                                         LevelPieces& pieces) const override
+    {
+        return ReadInPieces(path_, limit, pieces);
+    }
+
+private:
+    const std::filesystem::path& path_;
+};
+
 }  // namespace
 
 LevelResult ReadLevelFile(const std::filesystem::path& path)
 {
-    auto text = ReadStart(path, MaxLevelTextLength);
-    if (auto* error = std::get_if<LevelError>(&text)) {
-        return std::move(*error);
-    }
-    const LevelBytes& bytes = std::get<LevelBytes>(text);
-    return ReadLevel(std::string_view(bytes.data(), bytes.size()));
+    return ReadLevel(OneFile(path), path.filename().string());
 }
 
 std::variant<LevelBytes, LevelError> FolderLevelFiles::Read(const std::string& name, std::size_t limit) const
@@ -78,7 +151,17 @@ std::variant<LevelBytes, LevelError> FolderLevelFiles::Read(const std::string& n
     if (!folder_.is_absolute()) {
         return Problem(LevelProblem::Missing, "there is no file " + Plain(path.string()));
     }
-    return ReadStart(path, limit);
+    return ReadWhole(path, limit);
+}
+
+std::optional<LevelError> FolderLevelFiles::ReadPieces(const std::string& name, std::size_t limit,
+                                                       LevelPieces& pieces) const
+{
+    const std::filesystem::path path = folder_ / name;
+    if (!folder_.is_absolute()) {
+        return Problem(LevelProblem::Missing, "there is no file " + Plain(path.string()));
+    }
+    return ReadInPieces(path, limit, pieces);
 }
 
 }  // namespace vrangsti

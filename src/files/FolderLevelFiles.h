@@ -19,6 +19,9 @@ public:
     explicit FolderLevelFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     std::variant<LevelBytes, LevelError> Read(const std::string& name, std::size_t limit) const override;
+    // In pieces of 64 KiB, read into the same room one after the other.
+    std::optional<LevelError> ReadPieces(const std::string& name, std::size_t limit,
+                                         LevelPieces& pieces) const override;
 
 private:
     std::filesystem::path folder_;

@@ -267,6 +267,135 @@ std::variant<std::int16_t, LevelError> StartCoordinate(const Field& field, doubl
     return *rounded;
 }
 
+// The three numbers and where the board starts, as the text gives them.
+struct Header {
+    Field Fields[3];
+    int Size = 0;
+    std::size_t BoardAt = 0;
+    std::size_t Needed = 0;  // n x n
+};
+
+// The first bytes of a level file, which hold the three numbers, and no more
+// of them than the numbers can take: a byte order mark and three fields at
+// their longest, each read with one character past it and a CR LF after.
+constexpr std::size_t HeadLength = 256;
+static_assert(HeadLength >= 3 + 3 * (MaxFieldLength + 3));
+
+// The three numbers at the start of `text`, checked as far as they can be
+// without the board, and the board's place.
+std::variant<Header, LevelError> ReadHeader(std::string_view text)
+{
+    Header header;
+    std::size_t at = 0;
+    // A byte order mark, as some editors write one, is no part of the text.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        at = 3;
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto field = ReadField(text, at, i);
+        if (auto* error = std::get_if<LevelError>(&field)) {
+            return std::move(*error);
+        }
+        header.Fields[i] = std::get<Field>(std::move(field));
+    }
+    if (auto error = CheckBoardSize(header.Fields[0], text)) {
+        return std::move(*error);
+    }
+    if (at == text.size()) {
+        return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", text, at);
+    }
+    header.Size = static_cast<int>(header.Fields[0].Value);
+    header.BoardAt = at;
+    header.Needed = static_cast<std::size_t>(header.Size) * static_cast<std::size_t>(header.Size);
+    return header;
+}
+
+// The level of `header` with its board `cells`, once its start is checked.
+LevelResult WithStart(const Header& header, CellGrid cells, std::string_view text)
+{
+    Level level;
+    level.BoardSize = header.Fields[0].Value;
+    auto column = StartCoordinate(header.Fields[1], level.BoardSize, 1, text);
+    if (auto* error = std::get_if<LevelError>(&column)) {
+        return std::move(*error);
+    }
+    auto row = StartCoordinate(header.Fields[2], level.BoardSize, 2, text);
+    if (auto* error = std::get_if<LevelError>(&row)) {
+        return std::move(*error);
+    }
+    level.StartColumn = std::get<std::int16_t>(column);
+    level.StartRow = std::get<std::int16_t>(row);
+    level.Cells = std::move(cells);
+    return level;
+}
+
+// A level read as its file's bytes come: the head kept apart until it is
+// whole, then the board's digits turned into cells piece by piece, as
+// ReadLevel(text) turns them. It gives a level only where every part of it
+// is right; it never says what is wrong, which the whole text tells.
+class PieceReading final : public LevelPieces {
+public:
+    void Expect(std::size_t bytes) override { expected_ = bytes; }
+
+    bool Take(std::string_view piece) override
+    {
+        if (!header_) {
+            const std::size_t headLength = std::min(HeadLength, expected_);
+            const std::size_t wanted = std::min(headLength - head_.size(), piece.size());
+            head_.append(piece.substr(0, wanted));
+            piece.remove_prefix(wanted);
+            if (head_.size() < headLength) {
+                return true;
+            }
+            auto header = ReadHeader(head_);
+            if (std::holds_alternative<LevelError>(header)) {
+                return false;
+            }
+            const Header& numbers = std::get<Header>(header);
+            // No board for a file too short to hold it.
+            if (expected_ - numbers.BoardAt < numbers.Needed) {
+                return false;
+            }
+            cells_ = CellGrid(numbers.Size, CellGrid::Unfilled{});
+            header_ = numbers;
+            if (!ToCellsFromHere(std::string_view(head_).substr(numbers.BoardAt))) {
+                return false;
+            }
+        }
+        return ToCellsFromHere(piece);
+    }
+
+    // The level, where the whole board came and every part was right.
+    std::optional<Level> Result()
+    {
+        if (!header_ || !digits_ || filled_ < header_->Needed) {
+            return std::nullopt;
+        }
+        LevelResult result = WithStart(*header_, std::move(cells_), head_);
+        if (Level* level = std::get_if<Level>(&result)) {
+            return std::move(*level);
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Turns the next digits into cells; true while more are wanted.
+    bool ToCellsFromHere(std::string_view digits)
+    {
+        digits = digits.substr(0, header_->Needed - filled_);
+        digits_ = ToCells(digits, cells_.Data() + filled_) && digits_;
+        filled_ += digits.size();
+        return digits_ && filled_ < header_->Needed;
+    }
+
+    std::size_t expected_ = 0;
+    std::string head_;
+    std::optional<Header> header_;
+    CellGrid cells_;
+    std::size_t filled_ = 0;
+    bool digits_ = true;  // no byte so far that is no digit
+};
+
 }  // namespace
 
 std::string LevelFileName(std::int16_t number)
@@ -282,65 +411,64 @@ std::filesystem::path LevelPath(const std::filesystem::path& directory, std::int
 LevelResult ReadLevel(std::string_view text)
 {
     text = text.substr(0, MaxLevelTextLength);
-    std::size_t at = 0;
-    // A byte order mark, as some editors write one, is no part of the text.
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        at = 3;
-    }
-    Field fields[3];
-    for (int i = 0; i < 3; ++i) {
-        auto field = ReadField(text, at, i);
-        if (auto* error = std::get_if<LevelError>(&field)) {
-            return std::move(*error);
-        }
-        fields[i] = std::get<Field>(std::move(field));
-    }
-
-    Level level;
-    level.BoardSize = fields[0].Value;
-    if (auto error = CheckBoardSize(fields[0], text)) {
+    auto header = ReadHeader(text);
+    if (auto* error = std::get_if<LevelError>(&header)) {
         return std::move(*error);
     }
+    const Header& numbers = std::get<Header>(header);
     // The board text is the rest of the line; only its first n x n
     // characters are read.
-    if (at == text.size()) {
-        return Fault(LevelProblem::EndsBeforeBoard, "the file ends before the board", text, at);
-    }
-    const int size = static_cast<int>(level.BoardSize);
-    const std::size_t needed = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
-    const std::string_view board = text.substr(at, needed);
+    const std::string_view board = text.substr(numbers.BoardAt, numbers.Needed);
     // A text too short to hold the board gets no board allocated for it.
-    if (board.size() < needed) {
-        return BoardFault(text, at, needed);
+    if (board.size() < numbers.Needed) {
+        return BoardFault(text, numbers.BoardAt, numbers.Needed);
     }
     // Every cell is written before the level is given out; a board that
     // holds a character that is no digit is never seen.
-    level.Cells = CellGrid(size, CellGrid::Unfilled{});
-    if (!ToCells(board, level.Cells.Data())) {
-        return BoardFault(text, at, needed);
+    CellGrid cells(numbers.Size, CellGrid::Unfilled{});
+    if (!ToCells(board, cells.Data())) {
+        return BoardFault(text, numbers.BoardAt, numbers.Needed);
     }
-
-    auto column = StartCoordinate(fields[1], level.BoardSize, 1, text);
-    if (auto* error = std::get_if<LevelError>(&column)) {
-        return std::move(*error);
-    }
-    auto row = StartCoordinate(fields[2], level.BoardSize, 2, text);
-    if (auto* error = std::get_if<LevelError>(&row)) {
-        return std::move(*error);
-    }
-    level.StartColumn = std::get<std::int16_t>(column);
-    level.StartRow = std::get<std::int16_t>(row);
-    return level;
+    return WithStart(numbers, std::move(cells), text);
 }
 
-LevelResult ReadLevel(const LevelFiles& files, std::int16_t number)
+std::optional<LevelError> LevelFiles::ReadPieces(const std::string& name, std::size_t limit,
+                                                 LevelPieces& pieces) const
 {
-    auto text = files.Read(LevelFileName(number), MaxLevelTextLength);
+    auto text = Read(name, limit);
+    if (auto* error = std::get_if<LevelError>(&text)) {
+        return std::move(*error);
+    }
+    const LevelBytes& bytes = std::get<LevelBytes>(text);
+    pieces.Expect(bytes.size());
+    pieces.Take(std::string_view(bytes.data(), bytes.size()));
+    return std::nullopt;
+}
+
+LevelResult ReadLevel(const LevelFiles& files, const std::string& name)
+{
+    {
+        PieceReading reading;
+        if (auto error = files.ReadPieces(name, MaxLevelTextLength, reading)) {
+            return std::move(*error);
+        }
+        if (std::optional<Level> level = reading.Result()) {
+            return std::move(*level);
+        }
+    }
+    // What is wrong, told from the whole text as ReadLevel(text) tells it;
+    // the cells read so far are given back first.
+    auto text = files.Read(name, MaxLevelTextLength);
     if (auto* error = std::get_if<LevelError>(&text)) {
         return std::move(*error);
     }
     const LevelBytes& bytes = std::get<LevelBytes>(text);
     return ReadLevel(std::string_view(bytes.data(), bytes.size()));
+}
+
+LevelResult ReadLevel(const LevelFiles& files, std::int16_t number)
+{
+    return ReadLevel(files, LevelFileName(number));
 }
 
 void PlaceLevel(GameState& state, Level level)

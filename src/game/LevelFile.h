@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -108,6 +109,17 @@ struct UnfilledAllocator {
 // The bytes of a level file as they were read.
 using LevelBytes = std::vector<char, UnfilledAllocator<char>>;
 
+// What takes a level file's bytes piece by piece, as they are read.
+class LevelPieces {
+public:
+    virtual ~LevelPieces() = default;
+    // How many bytes will come at most: the file's size at the open, as far
+    // as the limit. Told once, before the first piece.
+    virtual void Expect(std::size_t bytes) = 0;
+    // The next bytes of the file, in order; false once no more are wanted.
+    virtual bool Take(std::string_view piece) = 0;
+};
+
 // Where the level files come from: a folder on this system, or a folder of
 // the web site the game was loaded from.
 class LevelFiles {
@@ -117,13 +129,22 @@ public:
     // shorter), or why it cannot be read: Missing, NotRegularFile or
     // Unreadable.
     virtual std::variant<LevelBytes, LevelError> Read(const std::string& name, std::size_t limit) const = 0;
+    // The same bytes handed to `pieces` as they are read, as far as it
+    // wants them, or why the file cannot be read. Here all at once, from
+    // Read.
+    virtual std::optional<LevelError> ReadPieces(const std::string& name, std::size_t limit,
+                                                 LevelPieces& pieces) const;
 };
 
 // A level from the text of its file; nothing past MaxLevelTextLength is
 // looked at.
 LevelResult ReadLevel(std::string_view text);
-// Level `number` from `files`, of which only the bytes a level can use are
-// read.
+// The level file `name` from `files`, of which only the bytes a level can
+// use are read. A level that loads is read piece by piece straight into its
+// cells, and no room is taken for the file's bytes; where it fails, the file
+// is read whole once more to tell what is wrong, as the text would.
+LevelResult ReadLevel(const LevelFiles& files, const std::string& name);
+// Level `number` from `files`.
 LevelResult ReadLevel(const LevelFiles& files, std::int16_t number);
 
 // Puts a level that was read into the state: its board, the player on the
