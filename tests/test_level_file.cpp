@@ -73,7 +73,7 @@ public:
     PieceFiles(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
 
     std::variant<vrangsti::LevelBytes, LevelError> Read(const std::string& /*name*/,
-                                                         std::size_t limit) const override
+                                                        std::size_t limit) const override
     {
         const std::string_view text = std::string_view(text_).substr(0, limit);
         return vrangsti::LevelBytes(text.begin(), text.end());
@@ -102,8 +102,8 @@ bool SameResult(const LevelResult& a, const LevelResult& b)
     }
     if (const auto* error = std::get_if<LevelError>(&a)) {
         const auto& other = std::get<LevelError>(b);
-        return error->Problem == other.Problem && error->Line == other.Line && error->Column == other.Column &&
-               error->Message == other.Message;
+        return error->Problem == other.Problem && error->Line == other.Line &&
+               error->Column == other.Column && error->Message == other.Message;
     }
     const auto& x = std::get<Level>(a);
     const auto& y = std::get<Level>(b);

@@ -29,7 +29,8 @@ constexpr std::size_t PieceLength = 64 * 1024;
 // file's size at the open, as far as `limit`; `take(piece)` answers whether
 // more are wanted.
 template <typename Size, typename Take>
-std::optional<LevelError> ReadStart(const std::filesystem::path& path, std::size_t limit, Size&& size, Take&& take)
+std::optional<LevelError> ReadStart(const std::filesystem::path& path, std::size_t limit, Size&& size,
+                                    Take&& take)
 {
     // O_NONBLOCK: opening a named pipe must not wait for a writer. The type
     // and the size are then taken from the open descriptor, so no swap of the
@@ -105,7 +106,8 @@ std::variant<LevelBytes, LevelError> ReadWhole(const std::filesystem::path& path
 }
 
 // The file at `path` in pieces, read into room that is used again for each.
-std::optional<LevelError> ReadInPieces(const std::filesystem::path& path, std::size_t limit, LevelPieces& pieces)
+std::optional<LevelError> ReadInPieces(const std::filesystem::path& path, std::size_t limit,
+                                       LevelPieces& pieces)
 {
     std::unique_ptr<char[]> room;
     return ReadStart(

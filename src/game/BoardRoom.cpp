@@ -23,7 +23,8 @@ void* KeepingRoom::Take(std::size_t bytes)
     kept_.reserve(MostKept + 1);
     // The smallest kept block that is large enough: the kept ones are held
     // largest first.
-    const auto fits = std::find_if(kept_.rbegin(), kept_.rend(), [bytes](const Block& b) { return b.Bytes >= bytes; });
+    const auto fits =
+        std::find_if(kept_.rbegin(), kept_.rend(), [bytes](const Block& b) { return b.Bytes >= bytes; });
     if (fits != kept_.rend()) {
         const Block block = *fits;
         kept_.erase(std::next(fits).base());
