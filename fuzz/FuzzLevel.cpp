@@ -6,6 +6,7 @@
 #include "game/Moves.h"
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
+#include "support/SameResult.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace vrangsti;
+using vrangsti::testing::SameResult;
 
 std::filesystem::path Folder;
 
@@ -29,24 +31,6 @@ void Require(bool holds, const char* what)
         std::fprintf(stderr, "fuzz-level: %s\n", what);
         std::abort();
     }
-}
-
-bool SameResult(const LevelResult& a, const LevelResult& b)
-{
-    if (a.index() != b.index()) {
-        return false;
-    }
-    if (const auto* error = std::get_if<LevelError>(&a)) {
-        const auto& other = std::get<LevelError>(b);
-        return error->Problem == other.Problem && error->Line == other.Line &&
-               error->Column == other.Column && error->Message == other.Message;
-    }
-    const auto& x = std::get<Level>(a);
-    const auto& y = std::get<Level>(b);
-    const std::size_t cells = static_cast<std::size_t>(x.Cells.Size()) * x.Cells.Size();
-    return x.BoardSize == y.BoardSize && x.StartColumn == y.StartColumn && x.StartRow == y.StartRow &&
-           x.Cells.Size() == y.Cells.Size() &&
-           std::equal(x.Cells.Data(), x.Cells.Data() + cells, y.Cells.Data());
 }
 
 // What a successful load guarantees: a whole board size from 1 to the

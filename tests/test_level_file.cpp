@@ -3,6 +3,7 @@
 #include "game/BoardRoom.h"
 #include "game/LevelFile.h"
 #include "support/BadLevels.h"
+#include "support/SameResult.h"
 
 #include <QTest>
 
@@ -16,6 +17,7 @@ using vrangsti::LevelError;
 using vrangsti::LevelProblem;
 using vrangsti::LevelResult;
 using vrangsti::testing::BadLevel;
+using vrangsti::testing::SameResult;
 
 Q_DECLARE_METATYPE(LevelProblem)
 
@@ -92,24 +94,6 @@ private:
     std::string text_;
     std::size_t piece_;
 };
-
-// Whether two results say the same: the same error, or the same level cell
-// for cell.
-bool SameResult(const LevelResult& a, const LevelResult& b)
-{
-    if (a.index() != b.index()) {
-        return false;
-    }
-    if (const auto* error = std::get_if<LevelError>(&a)) {
-        const auto& other = std::get<LevelError>(b);
-        return error->Problem == other.Problem && error->Line == other.Line &&
-               error->Column == other.Column && error->Message == other.Message;
-    }
-    const auto& x = std::get<Level>(a);
-    const auto& y = std::get<Level>(b);
-    return x.BoardSize == y.BoardSize && x.StartColumn == y.StartColumn && x.StartRow == y.StartRow &&
-           Digits(x) == Digits(y);
-}
 
 }  // namespace
 
@@ -225,6 +209,14 @@ private slots:
             QCOMPARE(room.Out.begin()->second, std::size_t{Size} * Size * sizeof(std::int16_t));
             QCOMPARE(kept[0], std::int16_t{5});
         }
+        {
+            // Read in pieces, a level takes room for its cells only, none
+            // for its file's bytes.
+            const int taken = room.Taken;
+            const LevelResult result = vrangsti::ReadLevel(PieceFiles(text, 64 * 1024), "Level1.dat");
+            QVERIFY(std::holds_alternative<Level>(result));
+            QCOMPARE(room.Taken - taken, 1);
+        }
         vrangsti::UseBoardRoom(before);
         QVERIFY(room.Out.empty());
         QVERIFY(!room.Mismatch);
@@ -320,24 +312,6 @@ private slots:
             const LevelResult pieces = vrangsti::ReadLevel(PieceFiles(text, piece), "Level1.dat");
             QVERIFY2(SameResult(pieces, whole), std::to_string(piece).c_str());
         }
-    }
-
-    // A level that loads takes room for its cells only, none for its file's
-    // bytes.
-    void piecesTakeRoomForTheCellsOnly()
-    {
-        constexpr int Size = 1100;
-        std::string text = std::to_string(Size) + ",1,1\n";
-        text.append(static_cast<std::size_t>(Size) * Size, '5');
-        CountingRoom room;
-        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
-        {
-            const LevelResult result = vrangsti::ReadLevel(PieceFiles(text, 64 * 1024), "Level1.dat");
-            QVERIFY(std::holds_alternative<Level>(result));
-            QCOMPARE(room.Taken, 1);
-        }
-        vrangsti::UseBoardRoom(before);
-        QCOMPARE(room.Largest, std::size_t{Size} * Size * sizeof(std::int16_t));
     }
 
     void badLevelNamesAreFileNames()
