@@ -18,15 +18,15 @@ public:
 };
 
 // Blocks of a megabyte and more (the cells of a board from 725 x 725, the
-// file of one from 1024 x 1024) are kept when they are given back,
-// at most two, the largest, and handed to the next Take they are large
-// enough for: a load keeps the old board until the new one is read, so the
-// old board's room and the last file's room serve the next load. Written
-// before, their pages need not be found and cleared by the system again,
-// which costs a 2000 x 2000 load some 7 ms on its 12 MB here. A Take that no
-// kept block is large enough for gives the smaller kept ones back to the
-// system first, so that they never sit beside a larger new one. Smaller
-// blocks come from the heap. For one thread.
+// bytes of a file read whole from 1024 x 1024) are kept when they are given
+// back, at most two, the largest, and handed to the next Take they are
+// large enough for: a load keeps the old board until the new one is read,
+// so the old board's room serves the next load. Written before, their
+// pages need not be found and cleared by the system again, which costs the
+// first load of a 2000 x 2000 level some 5 ms on its 8 MB of cells here. A
+// Take that no kept block is large enough for gives the kept ones back to
+// the system first, so that they never sit beside a larger new one.
+// Smaller blocks come from the heap. For one thread.
 class KeepingRoom final : public BoardRoom {
 public:
     static constexpr std::size_t Large = 1024 * 1024;
