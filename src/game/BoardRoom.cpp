@@ -1,15 +1,30 @@
 #include "BoardRoom.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace vrangsti {
 
 KeepingRoom::~KeepingRoom()
 {
+    GiveBackKept();
+}
+
+std::vector<KeepingRoom::Block>::iterator KeepingRoom::SmallestKept(std::size_t bytes)
+{
+    // The kept ones are held largest first.
+    const auto fits =
+        std::find_if(kept_.rbegin(), kept_.rend(), [bytes](const Block& b) { return b.Bytes >= bytes; });
+    return fits != kept_.rend() ? std::next(fits).base() : kept_.end();
+}
+
+void KeepingRoom::GiveBackKept() noexcept
+{
     for (const Block& block : kept_) {
         ::operator delete(block.At, block.Bytes);
     }
+    kept_.clear();
 }
 
 void* KeepingRoom::Take(std::size_t bytes)
@@ -21,20 +36,14 @@ void* KeepingRoom::Take(std::size_t bytes)
     // back never needs memory.
     out_.reserve(out_.size() + 1);
     kept_.reserve(MostKept + 1);
-    // The smallest kept block that is large enough: the kept ones are held
-    // largest first.
-    const auto fits =
-        std::find_if(kept_.rbegin(), kept_.rend(), [bytes](const Block& b) { return b.Bytes >= bytes; });
-    if (fits != kept_.rend()) {
+    const auto fits = SmallestKept(bytes);
+    if (fits != kept_.end()) {
         const Block block = *fits;
-        kept_.erase(std::next(fits).base());
+        kept_.erase(fits);
         out_.push_back(block);
         return block.At;
     }
-    for (const Block& block : kept_) {
-        ::operator delete(block.At, block.Bytes);
-    }
-    kept_.clear();
+    GiveBackKept();
     void* at = ::operator new(bytes);
     out_.push_back(Block{at, bytes});
     return at;
@@ -55,6 +64,24 @@ void KeepingRoom::GiveBack(void* at, std::size_t bytes) noexcept
     if (kept_.size() > MostKept) {
         ::operator delete(kept_.back().At, kept_.back().Bytes);
         kept_.pop_back();
+    }
+}
+
+void KeepingRoom::Prepare(std::size_t bytes) noexcept
+{
+    if (bytes < Large || SmallestKept(bytes) != kept_.end()) {
+        return;
+    }
+    try {
+        kept_.reserve(MostKept + 1);
+        GiveBackKept();
+        void* at = ::operator new(bytes);
+        // Every byte written once now, so that the system has found and
+        // cleared each page before the load writes the cells into them.
+        std::memset(at, 0, bytes);
+        kept_.push_back(Block{at, bytes});
+    } catch (const std::bad_alloc&) {
+        // The load asks for its room itself, and fails there if it must.
     }
 }
 

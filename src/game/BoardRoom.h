@@ -15,6 +15,11 @@ public:
     virtual void* Take(std::size_t bytes) = 0;
     // What Take gave, with the same size.
     virtual void GiveBack(void* at, std::size_t bytes) noexcept = 0;
+    // Room for a board of up to `bytes`, made ready before a load asks for
+    // it, where the room keeps blocks for later loads; a room that keeps
+    // none has nothing to make ready. Where there is no room, nothing is
+    // made, and the load asks for it as it would have.
+    virtual void Prepare(std::size_t bytes) noexcept { static_cast<void>(bytes); }
 };
 
 // Blocks of a megabyte and more (the cells of a board from 725 x 725, the
@@ -26,7 +31,10 @@ public:
 // first load of a 2000 x 2000 level some 5 ms on its 8 MB of cells here. A
 // Take that no kept block is large enough for gives the kept ones back to
 // the system first, so that they never sit beside a larger new one.
-// Smaller blocks come from the heap. For one thread.
+// Prepare makes and writes a block ahead of a load the same way, while the
+// game waits for the player, and keeps it as if a load had given it back:
+// what it holds at most is what the load of that board would hold. Smaller
+// blocks come from the heap. For one thread.
 class KeepingRoom final : public BoardRoom {
 public:
     static constexpr std::size_t Large = 1024 * 1024;
@@ -39,6 +47,7 @@ public:
 
     void* Take(std::size_t bytes) override;
     void GiveBack(void* at, std::size_t bytes) noexcept override;
+    void Prepare(std::size_t bytes) noexcept override;
 
     // The bytes of the blocks kept now, for the tests.
     std::size_t KeptBytes() const;
@@ -48,6 +57,11 @@ private:
         void* At = nullptr;
         std::size_t Bytes = 0;  // the room it has, which a reused block may have more of than asked
     };
+    // The smallest kept block of `bytes` or more, or the end of the kept.
+    std::vector<Block>::iterator SmallestKept(std::size_t bytes);
+    // All the kept blocks back to the system.
+    void GiveBackKept() noexcept;
+
     std::vector<Block> out_;   // large blocks handed out
     std::vector<Block> kept_;  // given back, largest first
 };

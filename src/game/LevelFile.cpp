@@ -396,6 +396,15 @@ private:
     bool digits_ = true;  // no byte so far that is no digit
 };
 
+// Of a file, only how long it is.
+class FileLength final : public LevelPieces {
+public:
+    void Expect(std::size_t bytes) override { Bytes = bytes; }
+    bool Take(std::string_view /*piece*/) override { return false; }
+
+    std::size_t Bytes = 0;
+};
+
 }  // namespace
 
 std::string LevelFileName(std::int16_t number)
@@ -464,6 +473,17 @@ LevelResult ReadLevel(const LevelFiles& files, const std::string& name)
     }
     const LevelBytes& bytes = std::get<LevelBytes>(text);
     return ReadLevel(std::string_view(bytes.data(), bytes.size()));
+}
+
+std::size_t MostCellBytes(const LevelFiles& files, const std::string& name)
+{
+    FileLength length;
+    if (files.ReadPieces(name, MaxLevelTextLength, length)) {
+        return 0;
+    }
+    // A board of n x n cells needs n x n digits in its file.
+    const std::size_t cells = std::min(length.Bytes, std::size_t{MaxBoardSize} * MaxBoardSize);
+    return cells * sizeof(std::int16_t);
 }
 
 LevelResult ReadLevel(const LevelFiles& files, std::int16_t number)

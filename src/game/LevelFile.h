@@ -147,6 +147,12 @@ LevelResult ReadLevel(const LevelFiles& files, const std::string& name);
 // Level `number` from `files`.
 LevelResult ReadLevel(const LevelFiles& files, std::int16_t number);
 
+// The most room the cells of the level file `name` can take, from the
+// file's length now (two bytes a digit, no more than the largest board
+// takes), or 0 where it cannot be read: what the board room can make ready
+// ahead. A load reads the file anew and goes by what it holds then.
+std::size_t MostCellBytes(const LevelFiles& files, const std::string& name);
+
 // Puts a level that was read into the state: its board, the player on the
 // start cell, and the heading of the start cell's arrow; a start without an
 // arrow keeps the heading the state holds.

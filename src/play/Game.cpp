@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "display/BoardDisplay.h"
+#include "game/BoardRoom.h"
 #include "game/LevelFile.h"
 #include "game/Moves.h"
 
@@ -54,6 +55,20 @@ void Game::LoadLevel(std::int16_t number)
     }
     if (!loaded) {
         EndGame();
+    }
+}
+
+void Game::PrepareNextLevel()
+{
+    if (state_.CurrentLevel == std::numeric_limits<std::int16_t>::max()) {
+        return;
+    }
+    try {
+        CurrentBoardRoom().Prepare(
+            MostCellBytes(desktop_.Levels(), LevelFileName(static_cast<std::int16_t>(state_.CurrentLevel + 1))));
+    } catch (const std::exception&) {
+        // No room for the name or for a piece of the file: the load makes
+        // its own room, as it would have.
     }
 }
 

@@ -30,6 +30,11 @@ public:
     // Loads level `number` into the state, or ends the game through the
     // completion message when anything about it fails.
     void LoadLevel(std::int16_t number);
+    // Makes the board room ready for the level after this one, for as many
+    // cells as its file can hold now, so that its load writes its cells
+    // into pages the system has found already. For a moment when the player
+    // waits; what a load reads and shows does not depend on it.
+    void PrepareNextLevel();
 
     const GameState& State() const { return state_; }
 

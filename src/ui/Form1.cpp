@@ -16,6 +16,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,7 @@ Form1::Form1(Desktop& desktop)
     setCentralWidget(shown_);
 
     Picture1->setParent(inside_);
+    Picture1->installEventFilter(this);
     Picture1->move(scale_.Widget.WholePixelsX(ViewLeft), scale_.Widget.WholePixelsY(ViewTop));
     SetBoardViewWidth(ViewWidth);
     SetBoardViewHeight(ViewHeight);
@@ -187,6 +189,7 @@ void Form1::SetMainWindowHeight(float twips)
     FitWindow();
     shownView_ = QSizeF(BoardViewWidth(), BoardViewHeight());
     shownWindow_ = QSizeF(windowWidth_, windowHeight_);
+    loaded_ = true;
 }
 
 void Form1::FollowPlayer()
@@ -287,6 +290,13 @@ void Form1::closeEvent(QCloseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Picture1 && event->type() == QEvent::Paint && loaded_) {
+        // Once the load's board is on screen, the room for the next level
+        // is made ready while the player looks at this one: the call waits
+        // until this paint is done and sent to the display.
+        loaded_ = false;
+        QTimer::singleShot(0, this, [this] { game_.PrepareNextLevel(); });
+    }
     if (watched == inside_ && event->type() == QEvent::Paint) {
         // Each line fills the one pixel row that begins at or below its y,
         // so at 15, 12 and 10 twips per pixel Line1 is the inside area's top

@@ -113,6 +113,7 @@ private:
     QSizeF shownView_;      // the view's and the window's sizes in twips,
     QSizeF shownWindow_;    // as the player last saw them
     bool fitting_ = false;  // the window follows the sizes set
+    bool loaded_ = false;   // a load whose board view has not been painted yet
     FixedWindow& placement_;
     Line Line1;
     Line Line2;
