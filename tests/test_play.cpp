@@ -1,14 +1,19 @@
 // Play through the recording window: turns, steps, refused steps, goals and
 // the progression from level to level, a new game and a restart.
+#include "game/BoardRoom.h"
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using vrangsti::CircleOp;
 using vrangsti::Game;
@@ -47,6 +52,18 @@ std::string Filled(int n, int column, int row, char value)
 // 5 x 5, start in column 1 of the middle row heading right, goal in the
 // middle: two presses of Ctrl.
 const char* const RightToGoal = "5,1,3\n3333333333110112222222222\n";
+
+// An n x n level, the player at the top left, every cell an arrow or a
+// cell that is neither, from `seed`.
+std::string Random(int n, std::uint32_t seed)
+{
+    std::string digits(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), '1');
+    for (char& digit : digits) {
+        seed = seed * 1103515245U + 12345U;
+        digit = static_cast<char>('1' + (seed >> 16) % 9);
+    }
+    return std::to_string(n) + ",1,1\n" + digits + "\n";
+}
 
 bool CompletionShown(const RecordingWindow& window)
 {
@@ -477,6 +494,80 @@ private slots:
         QVERIFY(run.Ended());
         QCOMPARE(int(run.State().CurrentLevel), Last);
         QCOMPARE(run.window.DrawCount(), 2 * Last);  // each level drawn at its load and at its key
+    }
+
+    // The room made ready for level 2 while level 1 is played is what the
+    // load of level 2 takes, where it is large enough for the file as it
+    // is at the load; changed or removed since, the file loads, or ends the
+    // game, as it would have. A block kept from before is given back first
+    // where it is too small, and serves where it is large enough.
+    void preparedRoomServesTheNextLoad_data()
+    {
+        QTest::addColumn<int>("keptBefore");  // bytes of a block the room keeps before, 0 for none
+        QTest::addColumn<int>("prepared");    // the board of level 2 when its room is made ready
+        QTest::addColumn<int>("loaded");      // the board of level 2 at its load, 0 for no file
+        QTest::addColumn<bool>("taken");      // whether its cells are in the block kept then
+        QTest::newRow("unchanged") << 0 << 1000 << 1000 << true;
+        QTest::newRow("bigger since") << 0 << 800 << 1200 << false;
+        QTest::newRow("smaller since") << 0 << 1200 << 800 << true;
+        QTest::newRow("removed since") << 0 << 1000 << 0 << false;
+        QTest::newRow("under a megabyte") << 0 << 300 << 300 << false;
+        QTest::newRow("a smaller block kept before") << 1500000 << 1000 << 1000 << true;
+        QTest::newRow("a large enough block kept before") << 9000000 << 1000 << 1000 << true;
+    }
+
+    void preparedRoomServesTheNextLoad()
+    {
+        QFETCH(int, keptBefore);
+        QFETCH(int, prepared);
+        QFETCH(int, loaded);
+        QFETCH(bool, taken);
+        vrangsti::KeepingRoom room;
+        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
+        const struct Back {
+            vrangsti::BoardRoom& Room;
+            ~Back() { vrangsti::UseBoardRoom(Room); }
+        } back{before};
+        if (keptBefore > 0) {
+            const auto bytes = static_cast<std::size_t>(keptBefore);
+            room.GiveBack(room.Take(bytes), bytes);
+        }
+        Run run;
+        run.window.SetRecordDrawing(false);
+        run.levels.Write(1, RightToGoal);
+        const std::string first = Random(prepared, 1);
+        run.levels.Write(2, first);
+        run.game.NewGame();
+        run.game.PrepareNextLevel();
+        // Two bytes for each byte of the file, the most cells it can hold.
+        const std::size_t needed = 2 * first.size();
+        const std::size_t kept =
+            static_cast<std::size_t>(keptBefore) >= needed || needed < vrangsti::KeepingRoom::Large
+                ? static_cast<std::size_t>(keptBefore)
+                : needed;
+        QCOMPARE(room.KeptBytes(), kept);
+        const std::vector<const void*> blocks = room.KeptBlocks();
+
+        const std::string second = Random(loaded, 2);
+        if (loaded > 0) {
+            run.levels.Write(2, second);
+        } else {
+            run.levels.Remove(2);
+        }
+        run.Press(KeyControl, 2);
+        if (loaded == 0) {
+            QVERIFY(CompletionShown(run.window));
+            return;
+        }
+        QVERIFY(!run.Ended());
+        QCOMPARE(int(run.State().CurrentLevel), 2);
+        QCOMPARE(run.State().Cells.Size(), loaded);
+        const std::int16_t* cells = run.State().Cells.Data();
+        const std::size_t count = static_cast<std::size_t>(loaded) * static_cast<std::size_t>(loaded);
+        const std::string_view digits = std::string_view(second).substr(second.find('\n') + 1, count);
+        QVERIFY(std::equal(digits.begin(), digits.end(), cells,
+                           [](char digit, std::int16_t cell) { return cell == digit - '0'; }));
+        QCOMPARE(!blocks.empty() && cells == blocks.front(), taken);
     }
 };
 

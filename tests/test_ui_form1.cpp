@@ -1,5 +1,6 @@
 // The main window in process: its settings, its menus, what each binding
 // runs, the keys of the board view, and the window following the board.
+#include "game/BoardRoom.h"
 #include "platform/KeyCode.h"
 #include "support/ProcessMemory.h"
 #include "support/Waiting.h"
@@ -21,11 +22,13 @@
 #include <QWindow>
 
 #include <string>
+#include <vector>
 
 using namespace vrangsti;
 using vrangsti::testing::HeapInUse;
 using vrangsti::testing::RecordedGame;
 using vrangsti::testing::WaitForValue;
+using vrangsti::testing::WaitUntil;
 
 namespace {
 
@@ -520,6 +523,28 @@ private slots:
         QCOMPARE(game.desktop.Messages()[0].Text, std::string("Gratulerer, du har klart spillet"));
         QCOMPARE(game.desktop.Messages()[0].Title, std::string("Gratulerer"));
         QCOMPARE(game.desktop.Ends(), 1);
+    }
+
+    // Once a load is on screen, not before, the room for the next level's
+    // cells is made ready, and the next load takes it.
+    void nextLevelsRoomMadeReadyOnceShown()
+    {
+        KeepingRoom room;
+        BoardRoom& before = UseBoardRoom(room);
+        const struct Back {
+            BoardRoom& Room;
+            ~Back() { UseBoardRoom(Room); }
+        } back{before};
+        const std::string large = "1000,1,1\n" + std::string(std::size_t{1000} * 1000, '8') + "\n";
+        RecordedGame game({SmallLevel, large.c_str()});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(room.KeptBytes(), std::size_t{0});
+        game.window->show();
+        QVERIFY(WaitUntil([&] { return room.KeptBytes() == 2 * large.size(); }));
+        const std::vector<const void*> blocks = room.KeptBlocks();
+        game.Key(Qt::Key_Control);
+        QCOMPARE(game.window->State().CurrentLevel, std::int16_t{2});
+        QCOMPARE(static_cast<const void*>(game.window->State().Cells.Data()), blocks.front());
     }
 };
 

@@ -94,6 +94,15 @@ std::size_t KeepingRoom::KeptBytes() const
     return bytes;
 }
 
+std::vector<const void*> KeepingRoom::KeptBlocks() const
+{
+    std::vector<const void*> blocks;
+    for (const Block& block : kept_) {
+        blocks.push_back(block.At);
+    }
+    return blocks;
+}
+
 namespace {
 
 // Never destroyed: a board may be given back as the program ends, after the

@@ -49,8 +49,10 @@ public:
     void GiveBack(void* at, std::size_t bytes) noexcept override;
     void Prepare(std::size_t bytes) noexcept override;
 
-    // The bytes of the blocks kept now, for the tests.
+    // The bytes of the blocks kept now, and where they are, largest first,
+    // for the tests.
     std::size_t KeptBytes() const;
+    std::vector<const void*> KeptBlocks() const;
 
 private:
     struct Block {

@@ -64,8 +64,8 @@ void Game::PrepareNextLevel()
         return;
     }
     try {
-        CurrentBoardRoom().Prepare(
-            MostCellBytes(desktop_.Levels(), LevelFileName(static_cast<std::int16_t>(state_.CurrentLevel + 1))));
+        CurrentBoardRoom().Prepare(MostCellBytes(
+            desktop_.Levels(), LevelFileName(static_cast<std::int16_t>(state_.CurrentLevel + 1))));
     } catch (const std::exception&) {
         // No room for the name or for a piece of the file: the load makes
         // its own room, as it would have.
