@@ -26,10 +26,12 @@ constexpr int PutBackLookMs = 100;
 constexpr int SlowPutBackLooks = 20;
 constexpr int SlowPutBackLookMs = 500;
 // A window held across the border of two monitors (see Held) tries its fit
-// again after a quarter of a second, then after twice as long each time,
-// five times in all, the last some 8 seconds after it was first held.
+// again after a quarter of a second, then after twice as long each time up
+// to two seconds, eight times in all, the last some 12 seconds after it was
+// first held.
 constexpr int FirstHeldLookMs = 250;
-constexpr int HeldLooks = 5;
+constexpr int LongestHeldLookMs = 2000;
+constexpr int HeldLooks = 8;
 
 // On Wayland the title bar is Qt's, drawn inside the window, and its
 // buttons set the state straight on the window, which asks the compositor
@@ -306,9 +308,9 @@ bool FixedWindow::Held()
     // Sent back, the window keeps its size until it is moved. The window
     // manager that keeps a dragged window's corner takes the fit's move once
     // the player lets go, and nothing tells the window of that moment: the
-    // fit is tried again after a while, each time after twice as long, and
-    // held again where the window is still held, so that a window kept
-    // across the border changes its size seldom, not over and over.
+    // fit is tried again after a while, each time after longer, and held
+    // again where the window is still held, so that a window kept across
+    // the border changes its size seldom, not over and over.
     if (!SentBack()) {
         heldLooks_ = 0;
         return false;
@@ -324,7 +326,7 @@ bool FixedWindow::Held()
     if (heldLooks_ > HeldLooks) {
         return true;
     }
-    nextHeldLook_.setRemainingTime(FirstHeldLookMs << heldLooks_);
+    nextHeldLook_.setRemainingTime(std::min(FirstHeldLookMs << heldLooks_, LongestHeldLookMs));
     ++heldLooks_;
     return false;
 }
