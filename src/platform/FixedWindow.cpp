@@ -141,16 +141,13 @@ bool FixedWindow::Hold(QSize inside, std::optional<QPoint> corner)
     const bool sized =
         window_->size() != inside || window_->minimumSize() != inside || window_->maximumSize() != inside;
     fitResized_ = fitResized_ || window_->size() != inside;
-    if (corner.has_value() && window_->size() != inside) {
-        // The new size and place in one request: Qt takes the window's
-        // monitor from each geometry asked for, and a resize where the
-        // window is, with the move after it, went through a geometry whose
-        // middle lay on the monitor it came from.
-        window_->setMinimumSize(0, 0);
-        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        const QMargins frame = Frame();
-        window_->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), inside));
-    } else if (corner.has_value() && window_->frameGeometry().topLeft() != *corner) {
+    // The move before the resize: Qt takes the window's monitor from each
+    // geometry asked for, and a window resized where it is, to be moved
+    // after, went through a geometry whose middle lay on the monitor it
+    // came from. At its new place the window lies on its monitor at the new
+    // size, and so at the old one it has its middle there where the old is
+    // no more than twice as large.
+    if (corner.has_value() && window_->frameGeometry().topLeft() != *corner) {
         window_->move(*corner);
     }
     if (!sized) {
