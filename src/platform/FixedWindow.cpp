@@ -133,7 +133,8 @@ bool FixedWindow::Hold(QSize inside, std::optional<QPoint> corner)
     // monitor of another ratio the window manager would hold the window to
     // its size on the last one.
     const double ratio = Monitor() != nullptr ? Monitor()->devicePixelRatio() : 1.0;
-    if (heldRatio_ != 0.0 && ratio != heldRatio_) {
+    const bool newRatio = heldRatio_ != 0.0 && ratio != heldRatio_;
+    if (newRatio) {
         window_->setMinimumSize(0, 0);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
@@ -141,24 +142,26 @@ bool FixedWindow::Hold(QSize inside, std::optional<QPoint> corner)
     const bool sized =
         window_->size() != inside || window_->minimumSize() != inside || window_->maximumSize() != inside;
     fitResized_ = fitResized_ || window_->size() != inside;
-    // The move before the resize: Qt takes the window's monitor from each
-    // geometry asked for, and a window resized where it is, to be moved
-    // after, went through a geometry whose middle lay on the monitor it
-    // came from. At its new place the window lies on its monitor at the new
-    // size, and so at the old one it has its middle there where the old is
-    // no more than twice as large.
+    if (newRatio && corner.has_value() && window_->size() != inside) {
+        // For a new ratio the new size and place in one request: Qt takes
+        // the window's monitor from each geometry asked for, and a window
+        // resized where it is, to be moved after, went through a geometry
+        // whose middle lay on the monitor it came from.
+        const QMargins frame = Frame();
+        window_->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), inside));
+        corner.reset();
+    }
+    if (sized) {
+        // setFixedSize resizes only where the limits change.
+        window_->setFixedSize(inside);
+        if (window_->size() != inside) {
+            window_->resize(inside);
+        }
+    }
     if (corner.has_value() && window_->frameGeometry().topLeft() != *corner) {
         window_->move(*corner);
     }
-    if (!sized) {
-        return false;
-    }
-    // setFixedSize resizes only where the limits change.
-    window_->setFixedSize(inside);
-    if (window_->size() != inside) {
-        window_->resize(inside);
-    }
-    return true;
+    return sized;
 }
 
 bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
