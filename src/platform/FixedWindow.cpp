@@ -27,11 +27,10 @@ constexpr int SlowPutBackLooks = 20;
 constexpr int SlowPutBackLookMs = 500;
 // A window held across the border of two monitors (see Held) tries its fit
 // again after a quarter of a second, then after twice as long each time up
-// to two seconds, eight times in all, the last some 12 seconds after it was
-// first held.
+// to two seconds, and every two seconds for as long as it is held: let go
+// at any time, it is fitted within two seconds.
 constexpr int FirstHeldLookMs = 250;
 constexpr int LongestHeldLookMs = 2000;
-constexpr int HeldLooks = 8;
 
 // On Wayland the title bar is Qt's, drawn inside the window, and its
 // buttons set the state straight on the window, which asks the compositor
@@ -312,22 +311,19 @@ bool FixedWindow::Held()
     // again where the window is still held, so that a window kept across
     // the border changes its size seldom, not over and over.
     if (!SentBack()) {
-        heldLooks_ = 0;
+        heldLookMs_ = 0;
         return false;
     }
-    if (heldLooks_ == 0) {
-        nextHeldLook_.setRemainingTime(FirstHeldLookMs);
-        heldLooks_ = 1;
+    if (heldLookMs_ == 0) {
+        heldLookMs_ = FirstHeldLookMs;
+        nextHeldLook_.setRemainingTime(heldLookMs_);
     }
     if (!nextHeldLook_.hasExpired()) {
         soon_.start(static_cast<int>(nextHeldLook_.remainingTime()));
         return true;
     }
-    if (heldLooks_ > HeldLooks) {
-        return true;
-    }
-    nextHeldLook_.setRemainingTime(std::min(FirstHeldLookMs << heldLooks_, LongestHeldLookMs));
-    ++heldLooks_;
+    heldLookMs_ = std::min(2 * heldLookMs_, LongestHeldLookMs);
+    nextHeldLook_.setRemainingTime(heldLookMs_);
     return false;
 }
 

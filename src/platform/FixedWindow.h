@@ -99,9 +99,9 @@ private:
     QPointer<QScreen> fittedOn_;
     QPoint cornerAtFit_;
     bool fitResized_ = false;
-    // Fits tried again while the window is held across a border, and when
-    // the next one is due.
-    int heldLooks_ = 0;
+    // While the window is held across a border, the time between two fits
+    // tried again (0 while it is not held), and when the next one is due.
+    int heldLookMs_ = 0;
     QDeadlineTimer nextHeldLook_;
 };
 
