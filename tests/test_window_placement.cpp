@@ -131,6 +131,56 @@ private slots:
         QVERIFY2(again == fit, qPrintable(Text(again)));
     }
 
+    // Monitors side by side in device pixels, as in the game's tests: B at
+    // twice the pixels of C, where an 8 x 8 board is 726 x 734 on B and
+    // 363 x 367 on C; and one monitor above another.
+    void resizeSendsBack_data()
+    {
+        QTest::addColumn<Area>("from");  // the monitor whose size the window has
+        QTest::addColumn<Area>("to");    // the monitor its middle is on now
+        QTest::addColumn<Area>("now");
+        QTest::addColumn<Extent>("size");  // what `to` asks for
+        QTest::addColumn<bool>("back");
+
+        const Area b{1280, 0, 1280, 1024};
+        const Area c{2560, 0, 1024, 768};
+        const Extent onB{726, 734};
+        const Extent onC{363, 367};
+        QTest::newRow("dragged onto C at B's size, its corner kept: C's size is back on B")
+            << b << c << Area{2233, 117, 726, 734} << onC << true;
+        QTest::newRow("and at C's size on B: B's size is back on C")
+            << c << b << Area{2233, 117, 363, 367} << onB << true;
+        QTest::newRow("middle on C's first column: C's size is back on B")
+            << b << c << Area{2198, 0, 726, 734} << onC << true;
+        QTest::newRow("at C's size still on B's last column")
+            << b << c << Area{2378, 117, 726, 734} << onC << true;
+        QTest::newRow("a pixel further, at C's size on C: fitted there, stays")
+            << b << c << Area{2379, 117, 726, 734} << onC << false;
+        QTest::newRow("let go well on C") << b << c << Area{2660, 117, 726, 734} << onC << false;
+        QTest::newRow("growing onto B from C, far enough: stays")
+            << c << b << Area{1900, 117, 363, 367} << onB << false;
+        QTest::newRow("middle not on the monitor it is said to be on: no loop")
+            << b << c << Area{2000, 117, 726, 734} << onC << false;
+        QTest::newRow("a monitor of the same ratio: the size stays, and so does the monitor")
+            << b << c << Area{2233, 117, 726, 734} << onB << false;
+
+        const Area top{0, 0, 1280, 1024};
+        const Area bottom{0, 1024, 1280, 1024};
+        QTest::newRow("dragged down onto the lower monitor: its size is back on the upper")
+            << top << bottom << Area{100, 700, 726, 734} << onC << true;
+        QTest::newRow("dragged down far enough") << top << bottom << Area{100, 900, 726, 734} << onC << false;
+    }
+
+    void resizeSendsBack()
+    {
+        QFETCH(Area, from);
+        QFETCH(Area, to);
+        QFETCH(Area, now);
+        QFETCH(Extent, size);
+        QFETCH(bool, back);
+        QCOMPARE(ResizeSendsBack(from, to, now, size), back);
+    }
+
     void rulesWindow_data()
     {
         QTest::addColumn<Spot>("wanted");  // the main frame's right edge, 265 twips down

@@ -31,6 +31,13 @@ bool Fits(int at, int length, int low, int high)
     return at >= low && at + length <= high;
 }
 
+bool HasMiddleOn(const Area& monitor, const Area& window)
+{
+    const int x = window.Left + (window.Width - 1) / 2;
+    const int y = window.Top + (window.Height - 1) / 2;
+    return x >= monitor.Left && x < monitor.Right() && y >= monitor.Top && y < monitor.Bottom();
+}
+
 }  // namespace
 
 MainWindowFit FitMainWindow(const MainWindowRequest& request)
@@ -57,6 +64,11 @@ MainWindowFit FitMainWindow(const MainWindowRequest& request)
                       Within(request.Corner.Y, outer.Height, free.Top, free.Bottom())};
     }
     return fit;
+}
+
+bool ResizeSendsBack(const Area& from, const Area& to, const Area& now, Extent size)
+{
+    return HasMiddleOn(to, now) && HasMiddleOn(from, {now.Left, now.Top, size.Width, size.Height});
 }
 
 Spot PlaceRulesWindow(Spot wanted, Extent outer, int mainLeft, Area free, double ratio)

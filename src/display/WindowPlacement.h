@@ -67,6 +67,15 @@ struct MainWindowFit {
 // long as its size stays.
 MainWindowFit FitMainWindow(const MainWindowRequest& request);
 
+// Whether a window's own resize would only send it back where it came from:
+// its inside area `now` has its middle on monitor `to`, and at `size`, the
+// size `to` asks for, with its corner where it is, the middle would lie on
+// `from` again, whose size put it on `to`. So it goes where the window
+// manager keeps a window's corner while the player drags it, and takes the
+// new size: each fit would undo the last. The areas are in the desktop's
+// device pixels; a middle is the pixel at or above and left of the centre.
+bool ResizeSendsBack(const Area& from, const Area& to, const Area& now, Extent size);
+
 // The rules window's frame corner. `wanted` is its place beside the main
 // window (on the main frame's right edge); where its frame of `outer` lies
 // wholly on the free area there, it goes there. Else on the main window's

@@ -1,10 +1,15 @@
 #include "FixedWindow.h"
 
+#include "display/WindowPlacement.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vrangsti {
 
@@ -20,6 +25,12 @@ constexpr int PutBackLooks = 10;
 constexpr int PutBackLookMs = 100;
 constexpr int SlowPutBackLooks = 20;
 constexpr int SlowPutBackLookMs = 500;
+// A window held across the border of two monitors (see Held) tries its fit
+// again after a quarter of a second, then after twice as long each time up
+// to two seconds, and every two seconds for as long as it is held: let go
+// at any time, it is fitted within two seconds.
+constexpr int FirstHeldLookMs = 250;
+constexpr int LongestHeldLookMs = 2000;
 
 // On Wayland the title bar is Qt's, drawn inside the window, and its
 // buttons set the state straight on the window, which asks the compositor
@@ -28,6 +39,21 @@ constexpr int SlowPutBackLookMs = 500;
 bool OwnTitleBar()
 {
     return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+// A rectangle in the logical pixels of a window on `screen`, in the
+// desktop's device pixels: Qt scales each monitor's part of the desktop
+// from the monitor's corner.
+QRect InDevicePixels(const QRect& logical, const QScreen& screen)
+{
+    const QPoint origin = screen.geometry().topLeft();
+    const double ratio = screen.devicePixelRatio();
+    return {origin + (logical.topLeft() - origin) * ratio, logical.size() * ratio};
+}
+
+Area AreaOf(const QRect& rect)
+{
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 }  // namespace
@@ -98,7 +124,7 @@ bool FixedWindow::HasOwnSize() const
     return window_->size() == held_ && (window_->windowState() & Stretching) == 0;
 }
 
-bool FixedWindow::Hold(QSize inside)
+bool FixedWindow::Hold(QSize inside, std::optional<QPoint> corner)
 {
     held_ = inside;
     // The fixed size goes to the window manager in device pixels, and Qt
@@ -106,20 +132,35 @@ bool FixedWindow::Hold(QSize inside)
     // monitor of another ratio the window manager would hold the window to
     // its size on the last one.
     const double ratio = Monitor() != nullptr ? Monitor()->devicePixelRatio() : 1.0;
-    if (heldRatio_ != 0.0 && ratio != heldRatio_) {
+    const bool newRatio = heldRatio_ != 0.0 && ratio != heldRatio_;
+    if (newRatio) {
         window_->setMinimumSize(0, 0);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     heldRatio_ = ratio;
-    if (window_->size() == inside && window_->minimumSize() == inside && window_->maximumSize() == inside) {
-        return false;
+    const bool sized =
+        window_->size() != inside || window_->minimumSize() != inside || window_->maximumSize() != inside;
+    fitResized_ = fitResized_ || window_->size() != inside;
+    if (newRatio && corner.has_value() && window_->size() != inside) {
+        // For a new ratio the new size and place in one request: Qt takes
+        // the window's monitor from each geometry asked for, and a window
+        // resized where it is, to be moved after, went through a geometry
+        // whose middle lay on the monitor it came from.
+        const QMargins frame = Frame();
+        window_->setGeometry(QRect(*corner + QPoint(frame.left(), frame.top()), inside));
+        corner.reset();
     }
-    // setFixedSize resizes only where the limits change.
-    window_->setFixedSize(inside);
-    if (window_->size() != inside) {
-        window_->resize(inside);
+    if (sized) {
+        // setFixedSize resizes only where the limits change.
+        window_->setFixedSize(inside);
+        if (window_->size() != inside) {
+            window_->resize(inside);
+        }
     }
-    return true;
+    if (corner.has_value() && window_->frameGeometry().topLeft() != *corner) {
+        window_->move(*corner);
+    }
+    return sized;
 }
 
 bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
@@ -247,12 +288,72 @@ void FixedWindow::Settle()
             PutBack(states);
             return;
         case State::Resting:
+            if (Held()) {
+                return;
+            }
             break;
     }
     state_ = State::Resting;
     const Occasion occasion = firstPlacement_ ? Occasion::FirstPlacement : Occasion::Change;
     firstPlacement_ = false;
+    cornerAtFit_ = Corner();
+    fittedOn_ = Monitor();
+    fitResized_ = false;
     fit_(occasion);
+}
+
+bool FixedWindow::Held()
+{
+    // Sent back, the window keeps its size until it is moved. The window
+    // manager that keeps a dragged window's corner takes the fit's move once
+    // the player lets go, and nothing tells the window of that moment: the
+    // fit is tried again after a while, each time after longer, and held
+    // again where the window is still held, so that a window kept across
+    // the border changes its size seldom, not over and over.
+    if (!SentBack()) {
+        heldLookMs_ = 0;
+        return false;
+    }
+    if (heldLookMs_ == 0) {
+        heldLookMs_ = FirstHeldLookMs;
+        nextHeldLook_.setRemainingTime(heldLookMs_);
+    }
+    if (!nextHeldLook_.hasExpired()) {
+        soon_.start(static_cast<int>(nextHeldLook_.remainingTime()));
+        return true;
+    }
+    heldLookMs_ = std::min(2 * heldLookMs_, LongestHeldLookMs);
+    nextHeldLook_.setRemainingTime(heldLookMs_);
+    return false;
+}
+
+QPoint FixedWindow::Corner() const
+{
+    const QScreen* monitor = Monitor();
+    return monitor != nullptr ? InDevicePixels(window_->geometry(), *monitor).topLeft() : QPoint();
+}
+
+bool FixedWindow::SentBack() const
+{
+    // On a monitor of another ratio only through the last fit's own resize,
+    // where the window manager kept the corner and the move the fit asked
+    // for did not happen (as while the player drags the window): fitted
+    // here, the window would go back, and be fitted there again, over and
+    // over.
+    QScreen* now = Monitor();
+    if (!fitResized_ || fittedOn_ == nullptr || now == nullptr || now == fittedOn_) {
+        return false;
+    }
+    const QRect inside = InDevicePixels(window_->geometry(), *now);
+    const QSize size = held_ * now->devicePixelRatio();
+    // A logical pixel on a monitor of ratio 2 is two device pixels: where
+    // the window manager has the corner on an odd one, Qt rounds it.
+    const QPoint moved = inside.topLeft() - cornerAtFit_;
+    const double near = std::max(now->devicePixelRatio(), fittedOn_->devicePixelRatio());
+    return std::abs(moved.x()) < near && std::abs(moved.y()) < near &&
+           ResizeSendsBack(AreaOf(InDevicePixels(fittedOn_->geometry(), *fittedOn_)),
+                           AreaOf(InDevicePixels(now->geometry(), *now)), AreaOf(inside),
+                           {size.width(), size.height()});
 }
 
 void FixedWindow::PutBack(Qt::WindowStates states)

@@ -3,6 +3,7 @@
 // to changes: the monitor they are on, its free area or its ratio.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QScreen;
 class QWidget;
@@ -43,8 +45,9 @@ public:
     // Whether a fit may change the window now: not while it is stretched or
     // held to a compositor's size.
     bool MayFit() const { return state_ == State::Unframed || state_ == State::Resting; }
-    // The window's inside size from now on; true when that changed it.
-    bool Hold(QSize inside);
+    // The window's inside size from now on, and where `corner` is given,
+    // its frame's top left corner; true when the size changed.
+    bool Hold(QSize inside, std::optional<QPoint> corner = std::nullopt);
     // The window manager's frame round the inside area; nothing until the
     // window is framed.
     QMargins Frame() const;
@@ -64,6 +67,9 @@ private:
     void Settle();
     void PutBack(Qt::WindowStates states);
     bool HasOwnSize() const;
+    bool SentBack() const;
+    bool Held();
+    QPoint Corner() const;
     // Takes the window's place as the player's, with the frame round it
     // (nothing where it is not known yet).
     void Remember(QMargins frame);
@@ -88,6 +94,15 @@ private:
     // The device pixel ratio at which the window manager was last told the
     // window's fixed size, which goes to it in device pixels.
     double heldRatio_ = 0.0;
+    // The monitor of the last fit, the inside area's corner in device pixels
+    // when it began, and whether it changed the window's size.
+    QPointer<QScreen> fittedOn_;
+    QPoint cornerAtFit_;
+    bool fitResized_ = false;
+    // While the window is held across a border, the time between two fits
+    // tried again (0 while it is not held), and when the next one is due.
+    int heldLookMs_ = 0;
+    QDeadlineTimer nextHeldLook_;
 };
 
 // Asks for a title bar with the close button only and for a fixed size,

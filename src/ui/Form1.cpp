@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vrangsti {
 
@@ -251,15 +252,17 @@ void Form1::FitToScreen(FixedWindow::Occasion occasion)
     // A board that fits never shows a scroll bar, not even for the moment
     // between the inside area's new size and the window's.
     shown_->ShowBars(fit.ScrollBars);
-    // Fixed: the user cannot change the size; the window keeps its top left
-    // corner, as a resize of a top-level window does.
-    if (placement_.Hold(QSize(fit.Inside.Width, fit.Inside.Height))) {
+    // Fixed: the user cannot change the size. Where it is not moved, the
+    // window keeps its top left corner, as a resize of a top-level window
+    // does.
+    const QPoint place(fit.Corner.X, fit.Corner.Y);
+    std::optional<QPoint> moved;
+    if (isVisible() && placed && place != corner) {
+        moved = place;
+    }
+    if (placement_.Hold(QSize(fit.Inside.Width, fit.Inside.Height), moved)) {
         // What the window shows follows at once, not at the next layout.
         layout()->activate();
-    }
-    const QPoint place(fit.Corner.X, fit.Corner.Y);
-    if (isVisible() && placed && place != corner) {
-        move(place);
     }
 }
 
