@@ -167,9 +167,11 @@ bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
                 // stretch a window step by step and tell of the state only
                 // after the steps: a move that comes while the window
                 // itself is stretched, though the widget took its own size
-                // back at once, is one of them.
-                if (handle_ == nullptr || handle_->size() == held_) {
-                    Remember(Frame());
+                // back at once, is one of them, and so is one that takes
+                // the window's frame away on its way to fullscreen.
+                const QMargins frame = Frame();
+                if ((handle_ == nullptr || handle_->size() == held_) && (!frame.isNull() || !framed_)) {
+                    Remember(frame);
                 }
             } else if (window_->isVisible() && (state_ == State::Stretched || !HasOwnSize())) {
                 // A size not its own (the desktop's, or a new ratio's), or a
@@ -248,6 +250,7 @@ void FixedWindow::Settle()
             }
             looks_ = 0;
             firstPlacement_ = true;
+            framed_ = !Frame().isNull();
             break;
         case State::Stretched:
             PutBack(states);
@@ -288,6 +291,7 @@ void FixedWindow::PutBack(Qt::WindowStates states)
     // until it has been in place at its own size twice, for a second at
     // most.
     const QMargins frame = Frame();
+    framed_ = framed_ || !frame.isNull();
     const bool ownSize = !resized && (window_->windowState() & Stretching) == 0;
     bool inPlace = !frame.isNull() && (window_->windowState() & Stretching) == 0;
     if (inPlace && placeKnown_) {
@@ -317,6 +321,7 @@ void FixedWindow::Remember(QMargins frame)
     place_ = window_->geometry().topLeft();
     frameAtPlace_ = frame;
     placeKnown_ = true;
+    framed_ = framed_ || !frame.isNull();
 }
 
 FixedWindow& MakeFixedWithCloseButtonOnly(QWidget& window, FixedWindow::Fit fit)
