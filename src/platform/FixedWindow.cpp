@@ -289,11 +289,11 @@ void FixedWindow::PutBack(Qt::WindowStates states)
     // may then put the window back at a place of its own: nothing tells of
     // either but the window itself, which is looked at again a little later
     // until it has been in place at its own size twice, for a second at
-    // most.
+    // most. A window never seen framed is in place without a frame.
     const QMargins frame = Frame();
     framed_ = framed_ || !frame.isNull();
     const bool ownSize = !resized && (window_->windowState() & Stretching) == 0;
-    bool inPlace = !frame.isNull() && (window_->windowState() & Stretching) == 0;
+    bool inPlace = (!frame.isNull() || !framed_) && (window_->windowState() & Stretching) == 0;
     if (inPlace && placeKnown_) {
         const QMargins around = frameAtPlace_.isNull() ? frame : frameAtPlace_;
         const QPoint corner = place_ - QPoint(around.left(), around.top());
