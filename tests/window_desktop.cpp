@@ -131,29 +131,24 @@ private slots:
         const double twips = 1440.0 / Dpi();
         QCOMPARE(inside.width(), Pixels(5 * std::nearbyint(43 * twips) + 35 + 250));
 
-        // Every request leaves the inside area as it was, and the board on
-        // the same pixels of it; where it was, too, but back from
-        // fullscreen, where some window managers (fluxbox, xfwm4) give the
-        // window back a border's width or so off its old place: that place
-        // is the desktop's to choose. The window manager's answer may pass
-        // through other sizes first, which the game undoes.
+        // Every request leaves the inside area as it was and where it was,
+        // and the board on the same pixels. The window manager's answer may
+        // pass through other sizes and places first, which the game undoes.
         for (const QStringList& request : Requests(window)) {
             const QString what = request.join(QLatin1Char(' '));
-            const bool fullscreen = what.contains(QStringLiteral("fullscreen"));
             session.Run(request.first(), request.mid(1));
             QRect now;
             const QString settled = WaitToSettle(
                 [&] {
                     const QRect was = now;
                     now = session.InsideGeometry(window);
-                    return now == was && (fullscreen ? now.size() == inside.size() : now == inside)
-                               ? QString()
-                               : QStringLiteral("the window at ") + Shown(now) +
-                                     QStringLiteral(", before it at ") + Shown(was);
+                    return now == was && now == inside ? QString()
+                                                       : QStringLiteral("the window at ") + Shown(now) +
+                                                             QStringLiteral(", before it at ") + Shown(was);
                 },
                 Answered);
             QVERIFY2(settled.isEmpty(), qPrintable(what + QStringLiteral(": ") + settled));
-            difference = WaitForBoard(session, board + now.topLeft() - inside.topLeft());
+            difference = WaitForBoard(session, board);
             QVERIFY2(difference.isEmpty(), qPrintable(what + QStringLiteral(": ") + difference));
         }
 
@@ -180,9 +175,7 @@ private slots:
         QVERIFY2(std::abs(drop - 265 / twips) <= 0.5, qPrintable(QString::number(drop)));
         const QRect rulesInside = session.InsideGeometry(rules);
         QCOMPARE(rulesInside.size(), QSize(Pixels(4875), Pixels(2775)));
-        // Maximise and resize only: fluxbox gives a second window back from
-        // fullscreen one border width or more off its place.
-        for (const QStringList& request : Requests(rules).mid(0, 2)) {
+        for (const QStringList& request : Requests(rules)) {
             session.Run(request.first(), request.mid(1));
             const QString settled = WaitToSettle(
                 [&] {

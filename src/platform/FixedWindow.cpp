@@ -204,8 +204,16 @@ bool FixedWindow::eventFilter(QObject* watched, QEvent* event)
                     Soon();
                 }
             } else if (event->type() == QEvent::Move && HasOwnSize() && state_ == State::Resting) {
-                // Moving is the player's right.
-                Remember(Frame());
+                // Moving is the player's right. But a window manager may
+                // stretch a window step by step and tell of the state only
+                // after the steps: a move that comes while the window
+                // itself is stretched, though the widget took its own size
+                // back at once, is one of them, and so is one that takes
+                // the window's frame away on its way to fullscreen.
+                const QMargins frame = Frame();
+                if ((handle_ == nullptr || handle_->size() == held_) && (!frame.isNull() || !framed_)) {
+                    Remember(frame);
+                }
             } else if (window_->isVisible() && (state_ == State::Stretched || !HasOwnSize())) {
                 // A size not its own (the desktop's, or a new ratio's), or a
                 // step on its way back from a maximise.
@@ -283,6 +291,7 @@ void FixedWindow::Settle()
             }
             looks_ = 0;
             firstPlacement_ = true;
+            framed_ = !Frame().isNull();
             break;
         case State::Stretched:
             PutBack(states);
@@ -361,17 +370,31 @@ void FixedWindow::PutBack(Qt::WindowStates states)
     if ((states & Stretching) != 0) {
         window_->setWindowState(states & ~Stretching);
     }
+    // The widget takes a size it asks for as its own at once and hears of
+    // the window system's answer only where that differs from the one
+    // before: a window manager's late answer to the maximise, come after
+    // the widget asked for its own size back, leaves the window stretched
+    // while the widget has its own size. The window itself has the window
+    // system's last word.
+    bool resized = true;
     if (window_->size() != held_) {
         window_->resize(held_);
+    } else if (handle_->size() != held_) {
+        handle_->resize(held_);
+    } else {
+        resized = false;
     }
     // Back where the player had it, since a maximise moves the window to the
     // monitor's corner. A window manager that takes the frame away from a
     // fullscreen window gives it back only once the state is cleared, and
     // may then put the window back at a place of its own: nothing tells of
     // either but the window itself, which is looked at again a little later
-    // until it has been in place twice, for a second at most.
+    // until it has been in place at its own size twice, for a second at
+    // most. A window never seen framed is in place without a frame.
     const QMargins frame = Frame();
-    bool inPlace = !frame.isNull() && (window_->windowState() & Stretching) == 0;
+    framed_ = framed_ || !frame.isNull();
+    const bool ownSize = !resized && (window_->windowState() & Stretching) == 0;
+    bool inPlace = (!frame.isNull() || !framed_) && (window_->windowState() & Stretching) == 0;
     if (inPlace && placeKnown_) {
         const QMargins around = frameAtPlace_.isNull() ? frame : frameAtPlace_;
         const QPoint corner = place_ - QPoint(around.left(), around.top());
@@ -380,8 +403,7 @@ void FixedWindow::PutBack(Qt::WindowStates states)
             inPlace = false;
         }
     }
-    looks_ = inPlace ? looks_ + 1 : 0;
-    const bool ownSize = (window_->windowState() & Stretching) == 0 && window_->size() == held_;
+    looks_ = inPlace && ownSize ? looks_ + 1 : 0;
     ++allLooks_;
     if (looks_ >= 2 || (allLooks_ > PutBackLooks && ownSize) || allLooks_ > PutBackLooks + SlowPutBackLooks) {
         looks_ = 0;
@@ -400,6 +422,7 @@ void FixedWindow::Remember(QMargins frame)
     place_ = window_->geometry().topLeft();
     frameAtPlace_ = frame;
     placeKnown_ = true;
+    framed_ = framed_ || !frame.isNull();
 }
 
 FixedWindow& MakeFixedWithCloseButtonOnly(QWidget& window, FixedWindow::Fit fit)

@@ -90,6 +90,9 @@ private:
     QPoint place_;
     QMargins frameAtPlace_;
     bool placeKnown_ = false;
+    // Whether the window has been seen in a frame of the window manager's
+    // since it was placed.
+    bool framed_ = false;
     QSize held_;
     // The device pixel ratio at which the window manager was last told the
     // window's fixed size, which goes to it in device pixels.
