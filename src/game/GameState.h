@@ -73,8 +73,8 @@ public:
     std::shared_ptr<const std::int16_t[]> Shared() const { return values_; }
 
 private:
-    // The cells are taken from the board room, which the game sets to one
-    // that hands a large board out in large pages.
+    // The cells are taken from the board room, which keeps a large board's
+    // room for the next load once it is given back.
     static std::shared_ptr<std::int16_t[]> NewCells(std::size_t count)
     {
         BoardRoom& room = CurrentBoardRoom();
