@@ -432,6 +432,12 @@ void HostileLevels::onlyRegularFilesAreRead()
         std::filesystem::resize_file(path, std::uintmax_t{10} * 1024U * 1024U * 1024U);
     }
 
+    // The room made ready for a level goes by the file's length alone: none
+    // for what is no level file, and never more than the largest board.
+    const std::size_t most = MostCellBytes(FolderLevelFiles(folder.Path()), LevelFileName(1));
+    QCOMPARE(most > 0, loads);
+    QVERIFY(most <= std::size_t{MaxBoardSize} * MaxBoardSize * sizeof(std::int16_t));
+
     const LevelResult result = ReadLevelFile(path);
     if (loads) {
         QVERIFY2(std::holds_alternative<Level>(result), Said(result).c_str());

@@ -166,4 +166,14 @@ std::optional<LevelError> FolderLevelFiles::ReadPieces(const std::string& name, 
     return ReadInPieces(path, limit, pieces);
 }
 
+std::optional<std::size_t> FolderLevelFiles::Length(const std::string& name) const
+{
+    const std::filesystem::path path = folder_ / name;
+    struct stat info {};
+    if (!folder_.is_absolute() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(info.st_size);
+}
+
 }  // namespace vrangsti

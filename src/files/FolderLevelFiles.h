@@ -22,6 +22,10 @@ public:
     // In pieces of 64 KiB, read into the same room one after the other.
     std::optional<LevelError> ReadPieces(const std::string& name, std::size_t limit,
                                          LevelPieces& pieces) const override;
+    // Looked up, not opened: the game asks while it waits for the player,
+    // and leaves the descriptors it may have to its loads and its window
+    // system.
+    std::optional<std::size_t> Length(const std::string& name) const override;
 
 private:
     std::filesystem::path folder_;

@@ -454,6 +454,15 @@ std::optional<LevelError> LevelFiles::ReadPieces(const std::string& name, std::s
     return std::nullopt;
 }
 
+std::optional<std::size_t> LevelFiles::Length(const std::string& name) const
+{
+    FileLength length;
+    if (ReadPieces(name, MaxLevelTextLength, length)) {
+        return std::nullopt;
+    }
+    return length.Bytes;
+}
+
 LevelResult ReadLevel(const LevelFiles& files, const std::string& name)
 {
     {
@@ -477,12 +486,12 @@ LevelResult ReadLevel(const LevelFiles& files, const std::string& name)
 
 std::size_t MostCellBytes(const LevelFiles& files, const std::string& name)
 {
-    FileLength length;
-    if (files.ReadPieces(name, MaxLevelTextLength, length)) {
+    const std::optional<std::size_t> length = files.Length(name);
+    if (!length) {
         return 0;
     }
     // A board of n x n cells needs n x n digits in its file.
-    const std::size_t cells = std::min(length.Bytes, std::size_t{MaxBoardSize} * MaxBoardSize);
+    const std::size_t cells = std::min(*length, std::size_t{MaxBoardSize} * MaxBoardSize);
     return cells * sizeof(std::int16_t);
 }
 

@@ -134,6 +134,9 @@ public:
     // Read.
     virtual std::optional<LevelError> ReadPieces(const std::string& name, std::size_t limit,
                                                  LevelPieces& pieces) const;
+    // How long the level file `name` is now, or nothing where it cannot be
+    // read. Here from ReadPieces, asking for no piece.
+    virtual std::optional<std::size_t> Length(const std::string& name) const;
 };
 
 // A level from the text of its file; nothing past MaxLevelTextLength is
