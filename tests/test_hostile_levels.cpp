@@ -10,6 +10,7 @@
 #include "recording/RecordingWindow.h"
 #include "support/BadLevels.h"
 #include "support/LevelFolder.h"
+#include "support/RoomInUse.h"
 
 #include <QTest>
 
@@ -304,11 +305,7 @@ void HostileLevels::noBoardIsAllocatedForAFileTooShortToHoldIt()
     // of its own, so that no block kept from an earlier load hides the
     // board's.
     vrangsti::KeepingRoom room;
-    vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
-    const struct Back {
-        vrangsti::BoardRoom& Room;
-        ~Back() { vrangsti::UseBoardRoom(Room); }
-    } back{before};
+    const vrangsti::testing::RoomInUse inUse(room);
     constexpr std::size_t BoardBytes = 2000U * 2000U * sizeof(std::int16_t);
 
     const std::string shortFile = "2000,1,1\n" + Board(100000) + "\n";

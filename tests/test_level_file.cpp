@@ -3,6 +3,7 @@
 #include "game/BoardRoom.h"
 #include "game/LevelFile.h"
 #include "support/BadLevels.h"
+#include "support/RoomInUse.h"
 #include "support/SameResult.h"
 
 #include <QTest>
@@ -198,7 +199,7 @@ private slots:
         std::string text = std::to_string(Size) + ",1,1\n";
         text.append(static_cast<std::size_t>(Size) * Size, '5');
         CountingRoom room;
-        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
+        const vrangsti::testing::RoomInUse inUse(room);
         {
             vrangsti::LevelBytes bytes(text.begin(), text.end());
             LevelResult result = vrangsti::ReadLevel(std::string_view(bytes.data(), bytes.size()));
@@ -217,7 +218,6 @@ private slots:
             QVERIFY(std::holds_alternative<Level>(result));
             QCOMPARE(room.Taken - taken, 1);
         }
-        vrangsti::UseBoardRoom(before);
         QVERIFY(room.Out.empty());
         QVERIFY(!room.Mismatch);
         QCOMPARE(room.Largest, std::size_t{Size} * Size * sizeof(std::int16_t));
@@ -247,7 +247,7 @@ private slots:
         QFETCH(QList<int>, sizes);
         QFETCH(bool, keepsLast);
         vrangsti::KeepingRoom room;
-        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
+        const vrangsti::testing::RoomInUse inUse(room);
         {
             Level current;
             std::size_t lastBytes = 0;
@@ -276,7 +276,6 @@ private slots:
                 QCOMPARE(room.KeptBytes(), lastBytes);
             }
         }
-        vrangsti::UseBoardRoom(before);
     }
 
     // A file read in pieces, cut anywhere (within the numbers, between them

@@ -4,6 +4,7 @@
 #include "play/Game.h"
 #include "recording/RecordingWindow.h"
 #include "support/LevelFolder.h"
+#include "support/RoomInUse.h"
 
 #include <QTest>
 
@@ -523,11 +524,7 @@ private slots:
         QFETCH(int, loaded);
         QFETCH(bool, taken);
         vrangsti::KeepingRoom room;
-        vrangsti::BoardRoom& before = vrangsti::UseBoardRoom(room);
-        const struct Back {
-            vrangsti::BoardRoom& Room;
-            ~Back() { vrangsti::UseBoardRoom(Room); }
-        } back{before};
+        const vrangsti::testing::RoomInUse inUse(room);
         if (keptBefore > 0) {
             const auto bytes = static_cast<std::size_t>(keptBefore);
             room.GiveBack(room.Take(bytes), bytes);

@@ -3,6 +3,7 @@
 #include "game/BoardRoom.h"
 #include "platform/KeyCode.h"
 #include "support/ProcessMemory.h"
+#include "support/RoomInUse.h"
 #include "support/Waiting.h"
 #include "test_ui_game.h"
 #include "ui/Form1.h"
@@ -530,11 +531,7 @@ private slots:
     void nextLevelsRoomMadeReadyOnceShown()
     {
         KeepingRoom room;
-        BoardRoom& before = UseBoardRoom(room);
-        const struct Back {
-            BoardRoom& Room;
-            ~Back() { UseBoardRoom(Room); }
-        } back{before};
+        const vrangsti::testing::RoomInUse inUse(room);
         const std::string large = "1000,1,1\n" + std::string(std::size_t{1000} * 1000, '8') + "\n";
         RecordedGame game({SmallLevel, large.c_str()});
         QCoreApplication::sendPostedEvents();

@@ -67,8 +67,8 @@ void Game::PrepareNextLevel()
         CurrentBoardRoom().Prepare(MostCellBytes(
             desktop_.Levels(), LevelFileName(static_cast<std::int16_t>(state_.CurrentLevel + 1))));
     } catch (const std::exception&) {
-        // No room for the name or for a piece of the file: the load makes
-        // its own room, as it would have.
+        // No room for the file's name: the load makes its own room, as it
+        // would have.
     }
 }
 
